@@ -1,0 +1,44 @@
+# Front door: `make run` builds and plays, `make test` builds and passes every test.
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/.
+SANITIZE ?= 0
+JOBS ?= $(shell nproc)
+ifeq ($(SANITIZE),1)
+BUILD ?= build-sanitize
+CMAKE_FLAGS += -DTOVAK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTOVAK_BENCH=OFF
+else
+BUILD ?= build
+endif
+TOVAK := $(BUILD)/app/tovak
+ARGS ?=
+
+.PHONY: all deps configure build run test bench check-content clean format
+
+all: build
+
+deps:
+	@scripts/setup-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(TOVAK) --content content $(ARGS)
+
+check-content: build
+	$(TOVAK) --content content check-content
+
+test: build
+	$(TOVAK) --content content check-content
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-sanitize build.configure.log build-sanitize.configure.log

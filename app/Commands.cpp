@@ -1,0 +1,246 @@
+#include "app/Commands.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Game.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scenario/ScenarioRunner.h"
+
+namespace app {
+namespace fs = std::filesystem;
+namespace Log = engine::Log;
+using engine::Str;
+
+namespace {
+std::atomic<bool> g_quit{false};
+void OnSignal(int) { g_quit = true; }
+
+const char* KindName(engine::PrefKind k) {
+  switch (k) {
+    case engine::PrefKind::Int: return "int";
+    case engine::PrefKind::Float: return "float";
+    case engine::PrefKind::String: return "string";
+  }
+  return "?";
+}
+
+std::string Show(const engine::PrefEntry& e) {
+  switch (e.kind) {
+    case engine::PrefKind::Int: return std::to_string(e.i);
+    case engine::PrefKind::Float: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.9g", e.f);
+      return buf;
+    }
+    case engine::PrefKind::String: return e.s;
+  }
+  return {};
+}
+
+std::unique_ptr<engine::PrefStore> OpenStore(const CommonOptions& common) {
+  fs::path file = engine::DefaultPrefsFile(common.dataDir);
+  return engine::OpenSqlitePrefs(file);
+}
+
+bool ApplySetPrefs(const CommonOptions& common, engine::PrefStore& store) {
+  for (const std::string& a : common.setPrefs) {
+    std::string key, value, kind;
+    if (!ParsePrefAssignment(a, key, value, kind)) {
+      std::cerr << "tovak: --set-pref wants KEY=VALUE, got \"" << a << "\"\n";
+      return false;
+    }
+    if (kind == "int") store.SetInt(key, std::stoi(value));
+    else if (kind == "float") store.SetFloat(key, std::stof(value));
+    else store.SetString(key, value);
+  }
+  return true;
+}
+
+std::uint64_t Seed(const CommonOptions& c) {
+  if (c.seed) return c.seed;
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+bool ParsePrefAssignment(const std::string& text, std::string& key, std::string& value, std::string& kind) {
+  auto eq = text.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  key = text.substr(0, eq);
+  value = text.substr(eq + 1);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    value = value.substr(1, value.size() - 2);
+    kind = "string";
+    return true;
+  }
+  auto isInt = [](const std::string& s) {
+    std::size_t i = s[0] == '-' ? 1 : 0;
+    if (i >= s.size() || s.size() - i > 10) return false;
+    for (; i < s.size(); ++i)
+      if (s[i] < '0' || s[i] > '9') return false;
+    long long v = std::stoll(s);
+    return v >= INT32_MIN && v <= INT32_MAX;
+  };
+  auto isFloat = [](const std::string& s) {
+    if (s.find('.') == std::string::npos) return false;
+    char* end = nullptr;
+    std::strtof(s.c_str(), &end);
+    return end && *end == '\0';
+  };
+  kind = !value.empty() && isInt(value) ? "int" : !value.empty() && isFloat(value) ? "float" : "string";
+  return true;
+}
+
+int RunGame(const CommonOptions& common, const RunOptions& run) {
+  auto store = OpenStore(common);
+  if (!ApplySetPrefs(common, *store)) return 2;
+  engine::GameConfig config;
+  config.contentRoot = common.content;
+  config.prefs = store.get();
+  config.seed = Seed(common);
+  config.language = common.lang;
+  config.headless = true;
+  if (!run.headless) Log::Info("the window front end is not part of this build yet; running headless");
+  engine::Game game(config);
+  std::string scene = common.scene.empty() ? game.content().SceneName(0) : common.scene;
+  if (scene.empty()) {
+    std::cerr << "tovak: the build list is empty and no --scene was given\n";
+    return 2;
+  }
+  if (!game.content().HasScene(scene)) {
+    std::cerr << "tovak: no scene \"" << scene << "\"\n";
+    return 2;
+  }
+  game.LoadSceneNow(scene);
+  const float dt = 1.0f / 60.0f;
+  long limit = run.frames ? *run.frames : run.seconds ? static_cast<long>(*run.seconds / dt + 0.5) : -1;
+  bool paced = !run.frames && !run.seconds;  // an open-ended run plays in real time
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  auto start = std::chrono::steady_clock::now();
+  auto next = start;
+  long frame = 0;
+  for (; (limit < 0 || frame < limit) && !g_quit; ++frame) {
+    game.Frame(dt);
+    if (paced) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+      if (frame % 300 == 299)
+        std::cout << "tovak: frame " << frame + 1 << ", scene " << game.activeScene().name() << ", "
+                  << game.activeScene().objectCount() << " objects\n" << std::flush;
+    }
+  }
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool saved = store->Save();
+  std::cout << "tovak: " << frame << " frames (" << frame * dt << " s game time) in " << wall << " s; scene "
+            << game.activeScene().name() << ", " << game.activeScene().objectCount() << " objects; prefs "
+            << (saved ? "saved" : "NOT saved") << " to " << store->description() << "\n";
+  return saved ? 0 : 1;
+}
+
+int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files) {
+  engine::ScenarioRunner runner(common.content, std::cout);
+  int failed = 0, malformed = 0, expectations = 0;
+  for (const std::string& f : files) {
+    engine::ScenarioOutcome o = runner.RunFile(f);
+    expectations += o.expectations;
+    failed += o.failures;
+    malformed += o.malformed ? 1 : 0;
+  }
+  std::cerr << "tovak scenario: " << files.size() << " file(s), " << expectations << " expectation(s), " << failed
+            << " failed, " << malformed << " malformed\n";
+  return failed || malformed ? 1 : 0;
+}
+
+int CheckContent(const CommonOptions& common) {
+  if (!fs::exists(common.content)) {
+    std::cerr << "tovak check-content: no content folder at " << common.content << "\n";
+    return 2;
+  }
+  engine::GameConfig config;
+  config.contentRoot = common.content;
+  config.seed = 1;
+  engine::Game game(config);
+  engine::ContentLibrary& lib = game.content();
+  std::size_t problems = lib.TakeErrors().size();  // the build list itself
+  std::size_t scenes = 0, prefabs = 0;
+  for (const std::string& name : lib.buildList())
+    if (!lib.HasScene(name)) {
+      Log::Error(Str("build list names scene \"", name, "\" but content/scenes/", name, ".json does not exist"));
+      ++problems;
+    }
+  for (const std::string& p : lib.AllPrefabPaths()) {
+    lib.LoadPrefab(p);
+    problems += lib.TakeErrors().size();
+    ++prefabs;
+  }
+  for (const std::string& s : lib.AllSceneFiles()) {
+    game.LoadSceneNow(s);
+    game.Frame(1.0f / 60.0f);  // Awake/Start of the scene run too
+    problems += lib.TakeErrors().size();
+    ++scenes;
+  }
+  std::cout << "tovak check-content: " << scenes << " scene(s), " << prefabs << " prefab(s), " << problems
+            << " problem(s)\n";
+  return problems ? 1 : 0;
+}
+
+int PrefsList(const CommonOptions& common) {
+  auto store = OpenStore(common);
+  for (const auto& e : store->List()) std::cout << e.key << "\t" << KindName(e.kind) << "\t" << Show(e) << "\n";
+  return 0;
+}
+
+int PrefsGet(const CommonOptions& common, const std::string& key) {
+  auto store = OpenStore(common);
+  for (const auto& e : store->List())
+    if (e.key == key) {
+      std::cout << Show(e) << "\n";
+      return 0;
+    }
+  std::cerr << "tovak prefs: no key \"" << key << "\"\n";
+  return 1;
+}
+
+int PrefsSet(const CommonOptions& common, const std::string& key, const std::string& value, const std::string& kind) {
+  auto store = OpenStore(common);
+  std::string k = key, v = value, kd = kind;
+  if (kd.empty()) ParsePrefAssignment(key + "=" + value, k, v, kd);
+  try {
+    if (kd == "int") store->SetInt(k, std::stoi(v));
+    else if (kd == "float") store->SetFloat(k, std::stof(v));
+    else if (kd == "string") store->SetString(k, v);
+    else {
+      std::cerr << "tovak prefs set: kind must be int, float or string\n";
+      return 2;
+    }
+  } catch (const std::exception&) {
+    std::cerr << "tovak prefs set: \"" << v << "\" is not a valid " << kd << "\n";
+    return 2;
+  }
+  if (!store->Save()) {
+    std::cerr << "tovak prefs set: could not save to " << store->description() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int PrefsReset(const CommonOptions& common) {
+  auto store = OpenStore(common);
+  std::size_t n = store->List().size();
+  store->DeleteAll();
+  if (!store->Save()) {
+    std::cerr << "tovak prefs reset: could not save to " << store->description() << "\n";
+    return 1;
+  }
+  std::cout << "tovak prefs: removed " << n << " key(s) from " << store->description() << "\n";
+  return 0;
+}
+
+}  // namespace app

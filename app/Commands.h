@@ -1,0 +1,43 @@
+#pragma once
+// The commands of the `tovak` executable, apart from argument parsing (main.cpp).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommonOptions {
+  std::filesystem::path content;
+  std::filesystem::path dataDir;  // empty: the player's data folder
+  std::uint64_t seed = 0;         // 0: from the clock
+  std::string lang = "en";
+  std::string host = "dev";
+  std::string scene;
+  std::vector<std::string> setPrefs;  // KEY=VALUE
+};
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<long> frames;
+  std::optional<double> seconds;
+  std::string screenshot;
+  int afterFrames = 1;
+  std::string window = "1280x720";
+  bool fullscreen = false;
+};
+
+int RunGame(const CommonOptions& common, const RunOptions& run);
+int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files);
+int CheckContent(const CommonOptions& common);
+int PrefsList(const CommonOptions& common);
+int PrefsGet(const CommonOptions& common, const std::string& key);
+int PrefsSet(const CommonOptions& common, const std::string& key, const std::string& value, const std::string& kind);
+int PrefsReset(const CommonOptions& common);
+
+// "KEY=VALUE" → typed set: an integer literal is an int, a decimal one a float, anything
+// else (or a value in double quotes) a string. False on a malformed assignment.
+bool ParsePrefAssignment(const std::string& text, std::string& key, std::string& value, std::string& kind);
+
+}  // namespace app

@@ -1,0 +1,53 @@
+# Project-wide compile settings and the helpers that define modules and test binaries.
+add_library(tovak_options INTERFACE)
+target_compile_options(tovak_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+target_include_directories(tovak_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tovak_options INTERFACE glm::glm)
+target_compile_definitions(tovak_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+if(TOVAK_SANITIZE)
+  target_compile_options(tovak_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tovak_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tovak_module(NAME DIRS <dir>... [DEPS ...]): a static library of every source in the dirs.
+# Components register themselves from static initialisers, so consumers link modules
+# whole (see tovak_link_modules).
+set_property(GLOBAL PROPERTY TOVAK_MODULES "")
+function(tovak_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  set(srcs "")
+  foreach(d ${M_DIRS})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC tovak_options ${M_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TOVAK_MODULES ${name})
+endfunction()
+
+# Links the named modules into an executable, whole-archive so self-registration survives.
+function(tovak_link_modules target)
+  foreach(m ${ARGN})
+    if(TARGET ${m})
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    endif()
+  endforeach()
+endfunction()
+
+# tovak_test(NAME DIR <dir> MODULES ...): one GoogleTest binary of every test source in <dir>.
+function(tovak_test name)
+  cmake_parse_arguments(T "" "DIR" "MODULES;DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  tovak_link_modules(${name} ${T_MODULES})
+  target_link_libraries(${name} PRIVATE tovak_options GTest::gtest GTest::gtest_main ${T_DEPS})
+  target_compile_definitions(${name} PRIVATE TOVAK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+include(GoogleTest)

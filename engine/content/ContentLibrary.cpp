@@ -1,0 +1,401 @@
+#include "engine/content/ContentLibrary.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/content/Json.h"
+#include "engine/core/Game.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+// Content paths are relative and stay inside the content root.
+bool SafeRelative(std::string_view p) {
+  if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+  fs::path path{std::string(p)};
+  for (const auto& part : path)
+    if (part == ".." || part == ".") return false;
+  return true;
+}
+}  // namespace
+
+// One load of a scene or prefab: creates objects, queues field values, resolves them
+// when every object exists.
+struct ContentLibrary::Loader {
+  ContentLibrary& lib;
+  std::string source;  // file name for messages
+  Scene* scene = nullptr;        // scene being filled (null while loading a prefab)
+  GameObject* prefabRoot = nullptr;  // paths in prefabs are relative to their root
+  struct Pending {
+    Ref<Component> component;
+    const FieldInfo* field;
+    Value value;
+    std::string where;
+  };
+  std::vector<Pending> pending;
+
+  void Error(const std::string& where, const std::string& what) { lib.Error(source + ": " + where + ": " + what); }
+
+  static std::string Where(const GameObject* go) { return "object \"" + go->path() + "\""; }
+
+  GameObject* ResolvePath(const RefPath& ref) const {
+    if (prefabRoot) {
+      if (ref.path.empty()) return prefabRoot;
+      Transform* t = prefabRoot->transform()->Find(ref.path);
+      return t ? t->gameObject() : nullptr;
+    }
+    return scene ? scene->FindPath(ref.path) : nullptr;
+  }
+
+  void ApplyObjectKeys(GameObject* go, const Value& obj, bool isPrefabInstance) {
+    for (const auto& [key, v] : obj.asMap()) {
+      std::string err;
+      ResolveContext none;
+      if (key == "name") {
+        if (v.isString()) go->SetName(v.asString());
+        else err = ExpectedError("a string", v);
+      } else if (key == "tag") {
+        if (v.isString()) go->SetTag(v.asString());
+        else err = ExpectedError("a string", v);
+      } else if (key == "layer") {
+        int layer = 0;
+        err = ValueTraits<int>::From(v, layer, none);
+        if (err.empty() && (layer < 0 || layer > 31)) err = "layer must be 0..31";
+        if (err.empty()) go->SetLayer(layer);
+      } else if (key == "active") {
+        bool b = true;
+        err = ValueTraits<bool>::From(v, b, none);
+        if (err.empty()) go->SetActive(b);
+      } else if (key == "position") {
+        Vector3 p;
+        err = ValueTraits<Vector3>::From(v, p, none);
+        if (err.empty()) go->transform()->SetLocalPosition(p);
+      } else if (key == "rotation") {
+        Quaternion q;
+        err = ValueTraits<Quaternion>::From(v, q, none);
+        if (err.empty()) go->transform()->SetLocalRotation(q);
+      } else if (key == "scale") {
+        Vector3 s;
+        err = ValueTraits<Vector3>::From(v, s, none);
+        if (err.empty()) go->transform()->SetLocalScale(s);
+      } else if (key == "components" || key == "children" || key == "prefab" || key == "overrides") {
+        continue;
+      } else {
+        err = "unknown key \"" + key + "\"" + (isPrefabInstance ? "" : " (object keys: name, tag, layer, active, position, rotation, scale, components, children, prefab, overrides)");
+      }
+      if (!err.empty()) Error(Where(go), key + ": " + err);
+    }
+  }
+
+  void AddComponents(GameObject* go, const Value& list) {
+    if (!list.isList()) {
+      Error(Where(go), "components: expected a list");
+      return;
+    }
+    for (const Value& c : list.asList()) {
+      const Value* typeName = c.find("type");
+      if (!c.isMap() || !typeName || !typeName->isString()) {
+        Error(Where(go), "component without a \"type\" name: " + c.ToString().substr(0, 120));
+        continue;
+      }
+      const TypeInfo* type = TypeRegistry::instance().Find(typeName->asString());
+      if (!type) {
+        Error(Where(go), "unknown component type \"" + typeName->asString() + "\"");
+        continue;
+      }
+      Component* comp = nullptr;
+      if (type->IsA(TypeOf<Transform>())) comp = go->transform();
+      else comp = go->AddComponent(*type);
+      if (!comp) {
+        Error(Where(go), "component " + type->name + " cannot be created");
+        continue;
+      }
+      for (const auto& [field, value] : c.asMap()) {
+        if (field == "type") continue;
+        QueueField(comp, field, value, Where(go) + " component " + type->name);
+      }
+    }
+  }
+
+  void QueueField(Component* comp, const std::string& field, const Value& value, const std::string& where) {
+    const FieldInfo* f = comp->type().FindField(field);
+    if (!f) {
+      Error(where, "unknown field \"" + field + "\"");
+      return;
+    }
+    if (f->readOnly) {
+      Error(where, "field \"" + field + "\" is read-only");
+      return;
+    }
+    pending.push_back({comp, f, value, where});
+  }
+
+  GameObject* CreateTree(const Value& obj, Transform* parent) {
+    if (!obj.isMap()) {
+      Error(parent ? Where(parent->gameObject()) : "scene", "an object must be a JSON object, got " + obj.ToString().substr(0, 80));
+      return nullptr;
+    }
+    GameObject* go = nullptr;
+    bool instance = false;
+    if (const Value* prefab = obj.find("prefab")) {
+      instance = true;
+      if (!prefab->isString()) {
+        Error(parent ? Where(parent->gameObject()) : "scene", "prefab: expected a resource path");
+        return nullptr;
+      }
+      GameObject* tmpl = lib.LoadPrefab(prefab->asString());
+      if (!tmpl) {
+        Error(parent ? Where(parent->gameObject()) : "scene", "missing prefab \"" + prefab->asString() + "\"");
+        return nullptr;
+      }
+      go = lib.game_.Instantiate(*tmpl, parent);
+    } else {
+      const Value* name = obj.find("name");
+      go = lib.game_.CreateObject(name && name->isString() ? name->asString() : "GameObject", parent);
+    }
+    ApplyObjectKeys(go, obj, instance);
+    if (const Value* comps = obj.find("components")) AddComponents(go, *comps);
+    if (const Value* children = obj.find("children")) {
+      if (!children->isList()) Error(Where(go), "children: expected a list");
+      else
+        for (const Value& c : children->asList()) CreateTree(c, go->transform());
+    }
+    if (const Value* overrides = obj.find("overrides")) ApplyOverrides(go, *overrides);
+    return go;
+  }
+
+  // [{"path": "Arm/Gun", "component": "WeaponBehavior", "field": "ammo", "value": 30}]; a
+  // path is relative to the instance root, "" or absent names the root itself.
+  void ApplyOverrides(GameObject* go, const Value& list) {
+    if (!list.isList()) {
+      Error(Where(go), "overrides: expected a list");
+      return;
+    }
+    for (const Value& o : list.asList()) {
+      const Value* path = o.find("path");
+      const Value* comp = o.find("component");
+      const Value* field = o.find("field");
+      const Value* value = o.find("value");
+      if (!o.isMap() || !comp || !comp->isString() || !field || !field->isString() || !value ||
+          (path && !path->isString())) {
+        Error(Where(go), "override needs \"component\", \"field\" and \"value\" (and an optional \"path\"): " + o.ToString().substr(0, 120));
+        continue;
+      }
+      GameObject* target = go;
+      if (path && !path->asString().empty()) {
+        Transform* t = go->transform()->Find(path->asString());
+        if (!t) {
+          Error(Where(go), "override path \"" + path->asString() + "\" names no child");
+          continue;
+        }
+        target = t->gameObject();
+      }
+      Component* c = target->GetComponent(comp->asString());
+      if (!c) {
+        Error(Where(target), "override: no component " + comp->asString());
+        continue;
+      }
+      QueueField(c, field->asString(), *value, Where(target) + " component " + comp->asString());
+    }
+  }
+
+  void ResolveAll() {
+    ResolveContext ctx;
+    ctx.resolveObject = [this](const RefPath& r) { return ResolvePath(r); };
+    ctx.loadResource = [this](const std::string& p) { return lib.LoadPrefab(p); };
+    for (Pending& p : pending) {
+      Component* c = p.component.get();
+      if (!c) continue;
+      std::string err = p.field->set(*c, p.value, ctx);
+      if (!err.empty()) Error(p.where, "field \"" + p.field->name + "\": " + err);
+    }
+    pending.clear();
+  }
+};
+
+ContentLibrary::ContentLibrary(Game& game, fs::path root) : game_(game), root_(std::move(root)) {
+  templates_ = std::make_unique<Scene>(game, "Prefabs", -1, false);
+  if (!root_.empty()) ReadBuildList();
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+void ContentLibrary::Error(std::string message) {
+  Log::Error(message);
+  errors_.push_back(std::move(message));
+}
+
+std::vector<std::string> ContentLibrary::TakeErrors() { return std::exchange(errors_, {}); }
+
+void ContentLibrary::ReadBuildList() {
+  fs::path file = root_ / "build.json";
+  if (!fs::exists(file)) return;
+  JsonError err;
+  auto v = ReadJsonFile(file, &err);
+  if (!v) {
+    Error(FormatJsonError(file.string(), err));
+    return;
+  }
+  const Value* scenes = v->find("scenes");
+  if (!scenes || !scenes->isList()) {
+    Error(file.string() + ": expected {\"scenes\": [names...]}");
+    return;
+  }
+  for (const Value& s : scenes->asList()) {
+    if (s.isString()) buildList_.push_back(s.asString());
+    else Error(file.string() + ": scene names must be strings, got " + s.ToString());
+  }
+}
+
+bool ContentLibrary::HasScene(std::string_view name) const {
+  if (SceneIndex(name) >= 0) return true;
+  return !root_.empty() && SafeRelative(name) && fs::exists(root_ / "scenes" / (std::string(name) + ".json"));
+}
+
+std::string ContentLibrary::SceneName(int buildIndex) const {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) return {};
+  return buildList_[buildIndex];
+}
+
+int ContentLibrary::SceneIndex(std::string_view name) const {
+  auto it = std::find(buildList_.begin(), buildList_.end(), name);
+  return it == buildList_.end() ? -1 : static_cast<int>(it - buildList_.begin());
+}
+
+bool ContentLibrary::LoadSceneInto(Scene& scene, std::string_view name) {
+  if (!SafeRelative(name)) {
+    Error(Str("scene name \"", name, "\" is not a plain name"));
+    return false;
+  }
+  fs::path file = root_ / "scenes" / (std::string(name) + ".json");
+  JsonError err;
+  auto v = ReadJsonFile(file, &err);
+  if (!v) {
+    Error(FormatJsonError(file.string(), err));
+    return false;
+  }
+  return LoadSceneValue(scene, *v, file.string());
+}
+
+bool ContentLibrary::LoadSceneValue(Scene& scene, const Value& json, const std::string& source) {
+  const Value* objects = &json;
+  if (json.isMap()) {
+    objects = json.find("objects");
+    for (const auto& [k, v] : json.asMap())
+      if (k != "objects" && k != "name") Error(source + ": unknown scene key \"" + k + "\"");
+  }
+  if (!objects || !objects->isList()) {
+    Error(source + ": a scene is a list of objects (or {\"objects\": [...]})");
+    return false;
+  }
+  Loader loader{*this, source, &scene, nullptr, {}};
+  game_.BeginActivationBatch();
+  for (const Value& obj : objects->asList()) loader.CreateTree(obj, nullptr);
+  loader.ResolveAll();
+  game_.EndActivationBatch();
+  return true;
+}
+
+std::optional<fs::path> ContentLibrary::FindResourceFile(std::string_view path, std::string_view extension) const {
+  if (root_.empty() || !SafeRelative(path)) return std::nullopt;
+  std::string rel = std::string(path) + std::string(extension);
+  for (const char* dir : {"resources", "prefabs"}) {
+    fs::path p = root_ / dir / rel;
+    if (fs::exists(p)) return p;
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> ContentLibrary::LoadJsonResource(std::string_view path) {
+  auto file = FindResourceFile(path, ".json");
+  if (!file) {
+    Error(Str("no resource \"", path, "\""));
+    return std::nullopt;
+  }
+  JsonError err;
+  auto v = ReadJsonFile(*file, &err);
+  if (!v) Error(FormatJsonError(file->string(), err));
+  return v;
+}
+
+GameObject* ContentLibrary::LoadPrefab(std::string_view path) {
+  std::string key(path);
+  if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
+  if (loadingPrefabs_.count(key)) {
+    Error("prefab \"" + key + "\" contains itself");
+    return nullptr;
+  }
+  auto file = FindResourceFile(path, ".json");
+  if (!file) {
+    Error("no prefab \"" + key + "\" under resources/ or prefabs/");
+    prefabs_[key] = nullptr;
+    return nullptr;
+  }
+  JsonError err;
+  auto v = ReadJsonFile(*file, &err);
+  if (!v) {
+    Error(FormatJsonError(file->string(), err));
+    prefabs_[key] = nullptr;
+    return nullptr;
+  }
+  loadingPrefabs_.insert(key);
+  // Templates are built in the active scene's machinery, then moved into the template scene
+  // before any hook could run: they never wake.
+  Loader loader{*this, file->string(), nullptr, nullptr, {}};
+  game_.BeginActivationBatch();
+  GameObject* root = loader.CreateTree(*v, nullptr);
+  if (root) {
+    loader.prefabRoot = root;
+    loader.ResolveAll();
+    Scene* from = root->scene();
+    std::vector<GameObject*> subtree;
+    subtree.push_back(root);
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+      for (Transform* c : subtree[i]->transform()->children()) subtree.push_back(c->gameObject());
+    from->RemoveRoot(root->transform());
+    for (GameObject* o : subtree) {
+      templates_->objects_.push_back(from->TakeObject(o));
+      o->scene_ = templates_.get();
+    }
+    templates_->AddRoot(root->transform());
+    for (GameObject* o : subtree) o->activeInHierarchy_ = false;
+  }
+  game_.EndActivationBatch();
+  loadingPrefabs_.erase(key);
+  prefabs_[key] = root;
+  return root;
+}
+
+std::vector<std::string> ContentLibrary::AllPrefabPaths() const {
+  std::vector<std::string> out;
+  for (const char* dir : {"prefabs", "resources"}) {
+    fs::path base = root_ / dir;
+    if (!fs::exists(base)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(base)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      fs::path rel = fs::relative(e.path(), base);
+      rel.replace_extension();
+      out.push_back(rel.generic_string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> ContentLibrary::AllSceneFiles() const {
+  std::vector<std::string> out;
+  fs::path base = root_ / "scenes";
+  if (!fs::exists(base)) return out;
+  for (const auto& e : fs::directory_iterator(base))
+    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+GameObject* Resources::Load(std::string_view path) { return Game::Current().content().LoadPrefab(path); }
+std::optional<Value> Resources::LoadJson(std::string_view path) { return Game::Current().content().LoadJsonResource(path); }
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The game's content: the build list, scene files, prefabs and resources under one
+// content root. Loading creates every object and field first, resolves references once
+// the whole scene exists, and only then runs Awake and OnEnable.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/reflect/Value.h"
+
+namespace engine {
+
+class Game;
+class GameObject;
+class Scene;
+
+class ContentLibrary {
+ public:
+  ContentLibrary(Game& game, std::filesystem::path root);
+  ~ContentLibrary();
+
+  const std::filesystem::path& root() const { return root_; }
+  // ---- Build list (content/build.json: {"scenes": ["Main", ...]}) ----
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  bool HasScene(std::string_view name) const;  // in the build list, or a file of that name
+  std::string SceneName(int buildIndex) const;  // empty when out of range
+  int SceneIndex(std::string_view name) const;  // -1 when not in the build list
+
+  // Loads content/scenes/<name>.json into the (empty) scene. False when the file is
+  // missing or malformed; errors in single objects, components or fields are logged and
+  // the rest still loads (see errors()).
+  bool LoadSceneInto(Scene& scene, std::string_view name);
+  // Loads a scene given as a JSON value (a list of objects, or {"objects": [...]}).
+  bool LoadSceneValue(Scene& scene, const Value& scene_json, const std::string& source);
+
+  // A prefab template by resource path ("Weapons/M1911": resources/ then prefabs/); loaded
+  // once, kept in a scene that never runs. Null (and a logged error) when missing.
+  GameObject* LoadPrefab(std::string_view path);
+  // Any JSON resource by path (".json" implied).
+  std::optional<Value> LoadJsonResource(std::string_view path);
+  std::optional<std::filesystem::path> FindResourceFile(std::string_view path, std::string_view extension) const;
+
+  // Errors of the loads since the last TakeErrors (each already logged).
+  std::vector<std::string> TakeErrors();
+  std::size_t errorCount() const { return errors_.size(); }
+
+  // Every prefab/resource JSON file under the content root (for check-content).
+  std::vector<std::string> AllPrefabPaths() const;
+  std::vector<std::string> AllSceneFiles() const;
+
+ private:
+  struct Loader;
+  void Error(std::string message);
+  void ReadBuildList();
+
+  Game& game_;
+  std::filesystem::path root_;
+  std::vector<std::string> buildList_;
+  std::unique_ptr<Scene> templates_;
+  std::unordered_map<std::string, GameObject*> prefabs_;
+  std::unordered_set<std::string> loadingPrefabs_;
+  std::vector<std::string> errors_;
+};
+
+// Resources by path from the running game's content.
+struct Resources {
+  static GameObject* Load(std::string_view path);
+  static std::optional<Value> LoadJson(std::string_view path);
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The engine log: diagnostic lines for developers, never shown to the player.
+// Lines are echoed to stderr (unless muted) and kept in a bounded history so that
+// scenarios and tests can look for them.
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+namespace Log {
+void Write(LogLevel level, std::string_view line);
+inline void Info(std::string_view line) { Write(LogLevel::Info, line); }
+inline void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+inline void Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+// Sequence number of the next line to be written; lines keep their number for life.
+std::size_t NextLineNumber();
+// Lines numbered `from` and later that are still in the history (oldest first).
+std::vector<std::string> LinesSince(std::size_t from);
+// Echo to stderr; off in tests that expect errors so their output stays readable.
+void SetEcho(bool echo);
+bool echo();
+// Count of Error lines written so far (check-content uses it).
+std::size_t errorCount();
+}  // namespace Log
+
+// Concatenates anything streamable: Log::Info(Str("loaded ", n, " objects")).
+template <typename... Args>
+std::string Str(const Args&... args) {
+  std::ostringstream out;
+  (out << ... << args);
+  return out.str();
+}
+
+}  // namespace engine

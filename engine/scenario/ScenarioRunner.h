@@ -1,0 +1,31 @@
+#pragma once
+// Runs scenario files: a scene, preference values and a list of steps (frames, inputs,
+// calls, sets, host answers, expectations) driven through the real game loop, headless
+// and deterministic. Prints one JSON line per expectation.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+#include "engine/reflect/Value.h"
+
+namespace engine {
+
+struct ScenarioOutcome {
+  int expectations = 0;
+  int failures = 0;
+  bool malformed = false;  // a step could not be understood: the scenario stopped there
+  bool ok() const { return failures == 0 && !malformed; }
+};
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(std::filesystem::path contentRoot, std::ostream& out);
+  ScenarioOutcome RunFile(const std::filesystem::path& file);
+  ScenarioOutcome Run(const Value& scenario, const std::string& source);
+
+ private:
+  std::filesystem::path contentRoot_;
+  std::ostream& out_;
+};
+
+}  // namespace engine
