@@ -143,7 +143,10 @@ class Opener {
           return true;
         }))
       return false;
-    if (check != "ok") return failWith(Verdict::Damaged, Str("corrupt: ", check));
+    if (check != "ok") {
+      for (std::size_t at; (at = check.find('\n')) != std::string::npos;) check.replace(at, 1, " / ");
+      return failWith(Verdict::Damaged, Str("corrupt: ", check));
+    }
 
     std::int64_t appId = 0, version = 0;
     if (!query("reading the header", "PRAGMA application_id", [&](sqlite3_stmt* st) {
@@ -298,6 +301,7 @@ bool moveAside(const fs::path& file, fs::path& target, std::string& error) {
   for (const char* side : {"-wal", "-journal"}) {
     fs::path from = withSuffix(file, side);
     if (!fs::exists(from, ec)) continue;
+    if (fs::file_size(from, ec) == 0 && !ec && fs::remove(from, ec)) continue;  // nothing in it
     fs::rename(from, withSuffix(target, side), ec);
     if (ec && !fs::remove(from, ec)) {
       error = Str("cannot move or remove ", from.string(), ": ", ec.message());

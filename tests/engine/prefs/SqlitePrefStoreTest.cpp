@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -231,6 +232,8 @@ const DamageCase kDamageCases[] = {
                  "NOT NULL, value) WITHOUT ROWID");
      }},
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedFile : public SqlitePrefs, public ::testing::WithParamInterface<DamageCase> {};
 
