@@ -49,7 +49,13 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   c->seq_ = game().NextSeq();
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (activeInHierarchy_) game().UpdateLive(*raw);
+  Game& g = game();
+  if (g.hooksSuspended() && !hooksDeferred_) {
+    // Added inside an open batch: its Awake waits for the batch like a new object's.
+    hooksDeferred_ = true;
+    g.batchObjects_.push_back(this);
+  }
+  if (activeInHierarchy_) g.UpdateLive(*raw);
   return raw;
 }
 

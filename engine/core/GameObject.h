@@ -41,7 +41,8 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
   Game& game() const;
 
-  // Adds a component; Awake/OnEnable run at once when the object is active.
+  // Adds a component; Awake/OnEnable run at once when the object is active (inside an open
+  // activation batch: when the batch closes, so fields can be set first).
   template <typename T>
   T* AddComponent() {
     return static_cast<T*>(AddComponent(TypeOf<T>()));

@@ -290,7 +290,7 @@ template <typename Arg>
 using Param = std::remove_cvref_t<Arg>;
 
 template <typename C, typename R, typename... Args, std::size_t... I>
-std::string CallWith(C& obj, R (C::*fn)(Args...), std::span<const Value> args, Value* result,
+std::string CallWith(C& obj, R (C::*fn)(Args...), [[maybe_unused]] std::span<const Value> args, Value* result,
                      std::index_sequence<I...>, const std::string& methodName) {
   std::tuple<Param<Args>...> params;
   ResolveContext ctx;
