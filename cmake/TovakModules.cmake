@@ -36,10 +36,13 @@ function(tovak_module name)
 endfunction()
 
 # Links the named modules into an executable, whole-archive so self-registration survives.
+# The archives go in as link options (ahead of the libraries) so that a module also
+# reached through another module's normal link does not appear with two features.
 function(tovak_link_modules target)
   foreach(m ${ARGN})
     if(TARGET ${m})
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+      target_link_libraries(${target} PRIVATE ${m})
+      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${m}>" "LINKER:--no-whole-archive")
     endif()
   endforeach()
 endfunction()

@@ -146,7 +146,7 @@ struct ContentLibrary::Loader {
         Error(parent ? Where(parent->gameObject()) : "scene", "prefab: expected a resource path");
         return nullptr;
       }
-      GameObject* tmpl = lib.LoadPrefab(prefab->asString());
+      GameObject* tmpl = lib.LoadPrefab(prefab->asString(), true);
       if (!tmpl) {
         Error(parent ? Where(parent->gameObject()) : "scene", "missing prefab \"" + prefab->asString() + "\"");
         return nullptr;
@@ -205,7 +205,7 @@ struct ContentLibrary::Loader {
   void ResolveAll() {
     ResolveContext ctx;
     ctx.resolveObject = [this](const RefPath& r) { return ResolvePath(r); };
-    ctx.loadResource = [this](const std::string& p) { return lib.LoadPrefab(p); };
+    ctx.loadResource = [this](const std::string& p) { return lib.LoadPrefab(p, true); };
     for (Pending& p : pending) {
       Component* c = p.component.get();
       if (!c) continue;
@@ -321,7 +321,7 @@ std::optional<Value> ContentLibrary::LoadJsonResource(std::string_view path) {
   return v;
 }
 
-GameObject* ContentLibrary::LoadPrefab(std::string_view path) {
+GameObject* ContentLibrary::LoadPrefab(std::string_view path, bool quietIfMissing) {
   std::string key(path);
   if (auto it = prefabs_.find(key); it != prefabs_.end()) return it->second;
   if (loadingPrefabs_.count(key)) {
@@ -330,7 +330,7 @@ GameObject* ContentLibrary::LoadPrefab(std::string_view path) {
   }
   auto file = FindResourceFile(path, ".json");
   if (!file) {
-    Error("no prefab \"" + key + "\" under resources/ or prefabs/");
+    if (!quietIfMissing) Error("no prefab \"" + key + "\" under resources/ or prefabs/");
     prefabs_[key] = nullptr;
     return nullptr;
   }

@@ -39,8 +39,9 @@ class ContentLibrary {
   bool LoadSceneValue(Scene& scene, const Value& scene_json, const std::string& source);
 
   // A prefab template by resource path ("Weapons/M1911": resources/ then prefabs/); loaded
-  // once, kept in a scene that never runs. Null (and a logged error) when missing.
-  GameObject* LoadPrefab(std::string_view path);
+  // once, kept in a scene that never runs. Null (and a logged error, unless the caller
+  // reports it with more context) when missing.
+  GameObject* LoadPrefab(std::string_view path, bool quietIfMissing = false);
   // Any JSON resource by path (".json" implied).
   std::optional<Value> LoadJsonResource(std::string_view path);
   std::optional<std::filesystem::path> FindResourceFile(std::string_view path, std::string_view extension) const;
