@@ -1,0 +1,152 @@
+// The scenario runner: steps drive the real loop; expectations print one JSON line each;
+// bad scenarios fail naming the step.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/content/Json.h"
+#include "engine/core/Game.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/scenario/ScenarioRunner.h"
+
+namespace engine {
+namespace {
+
+// A component that reacts to input, messages and calls the way game code does.
+class Trigger : public Component {
+ public:
+  int shots = 0;
+  int downs = 0;
+  float aim = 0;
+  std::string lastAnswer;
+  void Update() override {
+    if (Input::GetButton("Fire")) ++shots;
+    if (Input::GetButtonDown("Fire")) ++downs;
+    aim = Input::GetAxis("Mouse X");
+  }
+  void ApplyDamage(float amount, GameObject* attacker, bool melee) {
+    shots += static_cast<int>(amount) + (attacker ? 100 : 0) + (melee ? 1000 : 0);
+    Log::Info(Str("damage ", amount));
+  }
+  void callMsg(std::string payload) {
+    lastAnswer = payload;
+    game().host()->Call("Ack", payload);
+  }
+};
+TOVAK_REGISTER(Trigger, Component) {
+  t.Field("shots", &Trigger::shots);
+  t.Field("downs", &Trigger::downs);
+  t.Field("aim", &Trigger::aim);
+  t.Field("lastAnswer", &Trigger::lastAnswer);
+  t.Method("ApplyDamage", &Trigger::ApplyDamage);
+  t.Method("callMsg", &Trigger::callMsg);
+}
+
+struct Result {
+  ScenarioOutcome outcome;
+  std::vector<Value> lines;
+};
+
+Result RunText(const std::string& text) {
+  auto v = ParseJson(text);
+  EXPECT_TRUE(v) << text;
+  std::ostringstream out;
+  ScenarioRunner runner({}, out);
+  Log::SetEcho(false);
+  Result r{runner.Run(*v, "test"), {}};
+  Log::SetEcho(true);
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) r.lines.push_back(*ParseJson(line));
+  return r;
+}
+
+const char* kScene = R"("scene": {"objects": [{"name": "Gun", "components": [{"type": "Trigger"}]},
+                                              {"name": "ClientIdeMessage", "components": [{"type": "Trigger"}]}]})";
+
+TEST(Scenario, InputsCallsHostAndExpectations) {
+  Result r = RunText(std::string(R"({"seed": 3, "dt": 0.02, "prefs": {"Gold": 700}, )") + kScene + R"(,
+    "steps": [
+      {"press": "Fire"}, {"frames": 2},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "equals": 1}},
+      {"hold": "Fire"}, {"frames": 3}, {"release": "Fire"}, {"frames": 2},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "equals": 4}},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "downs", "equals": 2}},
+      {"axis": "Mouse X", "value": 0.5}, {"frames": 1},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "aim", "near": 0.5, "tol": 1e-6}},
+      {"call": {"object": "Gun", "component": "Trigger", "method": "ApplyDamage", "args": [30, null, true]}},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "equals": 1034}},
+      {"expect": {"log": "damage 30"}},
+      {"host": {"object": "ClientIdeMessage", "method": "callMsg", "payload": "Coins"}},
+      {"frames": 1},
+      {"expect": {"object": "ClientIdeMessage", "component": "Trigger", "field": "lastAnswer", "equals": "Coins"}},
+      {"expect": {"hostCall": "Ack", "arg": "Coins"}},
+      {"expect": {"pref": "Gold", "equals": 700}},
+      {"set": {"pref": "Gold", "value": 1.5}},
+      {"expect": {"pref": "Gold", "near": 1.5, "tol": 0.001}},
+      {"seconds": 0.1},
+      {"expect": {"scene": "Inline"}}
+    ]})");
+  EXPECT_TRUE(r.outcome.ok());
+  EXPECT_EQ(r.outcome.expectations, 11);
+  for (const Value& line : r.lines) EXPECT_TRUE(line.find("ok") && line.find("ok")->asBool()) << line.ToString();
+}
+
+TEST(Scenario, AFailedExpectationPrintsExpectedAndActual) {
+  Result r = RunText(std::string("{") + kScene + R"(, "steps": [
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "equals": 5}},
+      {"expect": {"log": "never logged"}},
+      {"expect": {"hostCall": "ADShowVideo"}}
+    ]})");
+  EXPECT_FALSE(r.outcome.ok());
+  EXPECT_EQ(r.outcome.failures, 3);
+  ASSERT_EQ(r.lines.size(), 3u);
+  const Value& first = r.lines[0];
+  EXPECT_EQ(first.find("ok")->asBool(), false);
+  EXPECT_EQ(first.find("actual")->asInt(), 0);
+  EXPECT_EQ(first.find("expect")->find("equals")->asInt(), 5);
+}
+
+TEST(Scenario, BadScenariosFailNamingTheStep) {
+  struct Case {
+    const char* steps;
+    const char* mustMention;
+  };
+  std::vector<Case> cases = {
+      {R"([{"jump": 1}])", "unknown step kind \"jump\""},
+      {R"([{"frames": 1}, {"expect": {"object": "Nobody", "component": "Trigger", "field": "shots", "equals": 1}}])",
+       "step 1"},
+      {R"([{"expect": {"object": "Gun", "component": "Trigger", "field": "shotz", "equals": 1}}])", "shotz"},
+      {R"([{"set": {"object": "Gun", "component": "Trigger", "field": "shots", "value": "many"}}])", "shots"},
+      {R"([{"call": {"object": "Gun", "component": "Trigger", "method": "Fly"}}])", "Fly"},
+      {R"([{"call": {"object": "Gun", "component": "Trigger", "method": "ApplyDamage", "args": [1]}}])", "argument"},
+      {R"([{"expect": {"component": "Trigger", "field": "shots", "equals": 0}}])", "2 instances"},
+      {R"([{"expect": {"object": "Gun", "component": "Trigger", "field": "shots"}}])", "equals"},
+      {R"([{"frames": -1}])", "frame count"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunText(std::string("{") + kScene + ", \"steps\": " + c.steps + "}");
+    EXPECT_TRUE(r.outcome.malformed) << c.steps;
+    ASSERT_FALSE(r.lines.empty()) << c.steps;
+    const Value* err = r.lines.back().find("error");
+    ASSERT_NE(err, nullptr) << c.steps;
+    EXPECT_NE(err->asString().find(c.mustMention), std::string::npos) << err->asString();
+  }
+}
+
+TEST(Scenario, MalformedFileFailsCleanly) {
+  std::ostringstream out;
+  ScenarioRunner runner({}, out);
+  auto file = std::filesystem::temp_directory_path() / "tovak-bad-scenario.json";
+  { std::ofstream(file) << "{\"steps\": [}"; }
+  Log::SetEcho(false);
+  ScenarioOutcome o = runner.RunFile(file);
+  Log::SetEcho(true);
+  EXPECT_TRUE(o.malformed);
+  EXPECT_NE(out.str().find("tovak-bad-scenario.json:1:"), std::string::npos) << out.str();
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace engine
