@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   CLI::App cli{"Tovak: a first-person action game"};
   cli.require_subcommand(0, 1);
+  cli.fallthrough();  // common options may follow a subcommand: `tovak prefs --data-dir D list`
   app::CommonOptions common;
   app::RunOptions run;
   const char* envContent = std::getenv("TOVAK_CONTENT");
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   auto* check = cli.add_subcommand("check-content", "load every scene and prefab; fail on any content error");
   auto* prefs = cli.add_subcommand("prefs", "inspect and edit the saved data");
   prefs->require_subcommand(1);
+  prefs->fallthrough();
   auto* list = prefs->add_subcommand("list", "every key with its kind and value");
   std::string key, value, kind;
   auto* get = prefs->add_subcommand("get", "print one value");
