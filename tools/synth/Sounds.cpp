@@ -1,0 +1,423 @@
+#include "Sounds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Dsp.h"
+
+namespace synth {
+namespace {
+
+// ---------------------------------------------------------------- building blocks
+
+double Decay(double t, double tau) { return t < 0 ? 0 : std::exp(-t / tau); }
+// Rises over `attack` then decays.
+double Ad(double t, double attack, double tau) {
+  if (t < 0) return 0;
+  if (t < attack) return t / attack;
+  return std::exp(-(t - attack) / tau);
+}
+double Midi(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+
+Track NoiseTrack(double seconds, std::uint64_t seed) {
+  Track t(seconds, kRate);
+  Rng rng(seed);
+  for (double& s : t.samples()) s = rng.Bipolar();
+  return t;
+}
+
+// A sine whose frequency glides exponentially from f0 to f1 with time constant `glide`.
+Track Sweep(double seconds, double f0, double f1, double glide, double tau) {
+  Track t(seconds, kRate);
+  double phase = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    double time = static_cast<double>(i) / kRate;
+    double f = f1 + (f0 - f1) * std::exp(-time / glide);
+    phase += 2 * kPi * f / kRate;
+    t.samples()[i] = std::sin(phase) * Decay(time, tau);
+  }
+  return t;
+}
+
+// Inharmonic partials (frequency, level, decay): bells, metal, glass.
+Track Partials(double seconds, const std::vector<std::array<double, 3>>& partials) {
+  Track t(seconds, kRate);
+  t.Generate([&](double time) {
+    double s = 0;
+    for (const auto& p : partials) s += p[1] * std::sin(2 * kPi * p[0] * time) * Decay(time, p[2]);
+    return s;
+  });
+  return t;
+}
+
+// Band-limited-enough oscillators for notes at this rate.
+double Saw(double phase) {
+  double x = phase - std::floor(phase);
+  return 2 * x - 1;
+}
+double Square(double phase) { return (phase - std::floor(phase)) < 0.5 ? 1.0 : -1.0; }
+double Triangle(double phase) {
+  double x = phase - std::floor(phase);
+  return 4 * std::abs(x - 0.5) - 1;
+}
+
+// A noise burst through a band-pass with a decay: the body of most impacts and shots.
+Track Burst(double seconds, std::uint64_t seed, double cutoff, double q, double tau, double attack = 0.0005) {
+  Track t = NoiseTrack(seconds, seed);
+  t.BandPass(cutoff, q);
+  t.Shape([=](double time) { return Ad(time, attack, tau); });
+  return t;
+}
+
+Track Finish(Track t, double peak, double fade = 0.02) {
+  t.RemoveDc();
+  t.FadeIn(0.0008);  // no step out of silence
+  t.FadeOut(fade);
+  t.Normalize(peak);
+  return t;
+}
+
+// A gunshot: a crack of high noise, a body of band noise, a low thump and a tail.
+struct Shot {
+  double length, crackCut, crackTau, bodyCut, bodyQ, bodyTau, thumpFrom, thumpTo, thumpTau, tailCut, tailTau, tailGain, drive;
+};
+
+Track MakeShot(const Shot& s, std::uint64_t seed) {
+  Track out(s.length, kRate);
+  Track crack = NoiseTrack(s.length, seed);
+  crack.HighPass(s.crackCut);
+  crack.Shape([&](double t) { return Decay(t, s.crackTau); });
+  out.Add(crack, 0, 0.8);
+  out.Add(Burst(s.length, seed + 1, s.bodyCut, s.bodyQ, s.bodyTau), 0, 1.6);
+  out.Add(Sweep(s.length, s.thumpFrom, s.thumpTo, 0.03, s.thumpTau), 0, 0.9);
+  Track tail = NoiseTrack(s.length, seed + 2);
+  tail.LowPass(s.tailCut);
+  tail.Shape([&](double t) { return Ad(t, 0.01, s.tailTau); });
+  out.Add(tail, 0, s.tailGain);
+  out.Drive(s.drive);
+  return out;
+}
+
+// A short mechanical click with a metallic ring.
+Track Click(double seconds, std::uint64_t seed, double cut, double ring) {
+  Track t(seconds, kRate);
+  t.Add(Burst(seconds, seed, cut, 2.0, 0.004), 0, 1.0);
+  t.Add(Partials(seconds, {{ring, 0.35, 0.02}, {ring * 1.53, 0.25, 0.015}, {ring * 2.31, 0.15, 0.01}}));
+  return t;
+}
+
+// ---------------------------------------------------------------- weapons
+
+Track ShotPistol() {
+  return Finish(MakeShot({0.45, 3000, 0.012, 1800, 1.2, 0.045, 180, 70, 0.06, 900, 0.12, 0.35, 2.0}, 101), 0.9, 0.05);
+}
+Track ShotShotgun() {
+  return Finish(MakeShot({0.9, 2000, 0.02, 1100, 0.8, 0.11, 110, 45, 0.14, 500, 0.28, 0.6, 2.6}, 102), 0.95, 0.1);
+}
+Track ShotSmg() {
+  return Finish(MakeShot({0.25, 3500, 0.008, 2400, 1.4, 0.028, 220, 110, 0.035, 1200, 0.06, 0.25, 2.0}, 103), 0.85, 0.03);
+}
+Track ShotRifle() {
+  return Finish(MakeShot({0.6, 4000, 0.015, 1400, 1.0, 0.06, 140, 55, 0.09, 700, 0.18, 0.45, 2.4}, 104), 0.92, 0.08);
+}
+Track ShotSniper() {
+  Track t = MakeShot({1.4, 4500, 0.02, 1200, 0.9, 0.08, 120, 40, 0.12, 600, 0.3, 0.5, 3.0}, 105);
+  t.Echo({{0.19, 0.35}, {0.41, 0.18}, {0.66, 0.08}});
+  return Finish(t, 0.95, 0.2);
+}
+Track ShotRocket() {
+  Track t(1.1, kRate);
+  Track whoosh = NoiseTrack(1.1, 106);
+  whoosh.SweptBandPass([](double time) { return 300 + 1400 * std::min(1.0, time / 0.5); }, 1.5);
+  whoosh.Shape([](double time) { return Ad(time, 0.06, 0.35); });
+  t.Add(whoosh, 0, 1.4);
+  t.Add(Sweep(1.1, 90, 35, 0.2, 0.3), 0, 0.8);
+  Track pop = Burst(1.1, 107, 800, 0.9, 0.03);
+  t.Add(pop, 0, 1.2);
+  t.Drive(1.8);
+  return Finish(t, 0.9, 0.15);
+}
+
+Track Reload() {
+  Track t(0.75, kRate);
+  t.Add(Click(0.2, 201, 2600, 1900), 0.03, 0.9);  // magazine out
+  Track slide = NoiseTrack(0.25, 202);
+  slide.BandPass(1500, 1.0);
+  slide.Shape([](double time) { return std::sin(kPi * std::min(1.0, time / 0.22)) * 0.5; });
+  t.Add(slide, 0.2, 0.6);
+  t.Add(Click(0.2, 203, 3000, 2300), 0.48, 1.0);  // magazine in
+  t.Add(Click(0.15, 204, 3800, 2900), 0.6, 0.7);  // slide forward
+  return Finish(t, 0.8);
+}
+
+Track EmptyClick() {
+  Track t = Click(0.12, 301, 4200, 3100);
+  return Finish(t, 0.6, 0.03);
+}
+
+Track MeleeSwing() {
+  Track t = NoiseTrack(0.38, 401);
+  t.SweptBandPass([](double time) { return 500 + 1300 * std::sin(kPi * std::min(1.0, time / 0.34)); }, 2.0);
+  t.Shape([](double time) { return std::pow(std::sin(kPi * std::min(1.0, time / 0.36)), 2.0); });
+  return Finish(t, 0.7, 0.03);
+}
+
+// ---------------------------------------------------------------- footsteps
+
+Track FootstepWood() {
+  Track t(0.22, kRate);
+  t.Add(Burst(0.22, 501, 500, 0.9, 0.02), 0, 1.0);
+  t.Add(Sweep(0.22, 190, 150, 0.05, 0.045), 0, 0.7);
+  t.Add(Partials(0.22, {{820, 0.2, 0.02}, {1310, 0.1, 0.015}}));
+  return Finish(t, 0.6);
+}
+Track FootstepStone() {
+  Track t(0.2, kRate);
+  t.Add(Burst(0.2, 502, 2200, 1.2, 0.012), 0, 1.0);
+  t.Add(Burst(0.2, 503, 3400, 2.0, 0.006), 0.018, 0.5);  // heel, then toe
+  t.Add(Sweep(0.2, 120, 90, 0.03, 0.02), 0, 0.5);
+  return Finish(t, 0.6);
+}
+Track FootstepMetal() {
+  Track t(0.45, kRate);
+  t.Add(Sweep(0.45, 140, 100, 0.03, 0.03), 0, 0.6);
+  t.Add(Burst(0.45, 504, 2600, 1.5, 0.008), 0, 0.6);
+  t.Add(Partials(0.45, {{610, 0.3, 0.14}, {1460, 0.22, 0.1}, {2390, 0.15, 0.07}, {3710, 0.08, 0.05}}));
+  return Finish(t, 0.6, 0.05);
+}
+Track FootstepDirt() {
+  Track t(0.25, kRate);
+  Track thud = NoiseTrack(0.25, 505);
+  thud.LowPass(380, 0.8);
+  thud.Shape([](double time) { return Ad(time, 0.004, 0.04); });
+  t.Add(thud, 0, 1.6);
+  Rng rng(506);
+  for (int i = 0; i < 14; ++i) {  // grit
+    double at = rng.Range(0.0, 0.09);
+    t.Add(Burst(0.03, 600 + static_cast<std::uint64_t>(i), rng.Range(1500, 4000), 2.0, 0.003), at, rng.Range(0.1, 0.3));
+  }
+  return Finish(t, 0.55);
+}
+Track FootstepWater() {
+  Track t(0.4, kRate);
+  Track splash = NoiseTrack(0.4, 507);
+  splash.SweptBandPass([](double time) { return 2400 - 1400 * std::min(1.0, time / 0.2); }, 1.0);
+  splash.Shape([](double time) { return Ad(time, 0.01, 0.08); });
+  t.Add(splash, 0, 1.0);
+  Rng rng(508);
+  for (int i = 0; i < 6; ++i) {  // bubbles: short rising chirps
+    double f = rng.Range(500, 1100);
+    double at = rng.Range(0.02, 0.2);
+    t.Add(Sweep(0.06, f, f * 2.2, 0.02, 0.015), at, rng.Range(0.15, 0.35));
+  }
+  return Finish(t, 0.55, 0.05);
+}
+
+// ---------------------------------------------------------------- impacts
+
+Track ImpactFlesh() {
+  Track t(0.3, kRate);
+  Track thud = NoiseTrack(0.3, 701);
+  thud.LowPass(320, 1.0);
+  thud.Shape([](double time) { return Ad(time, 0.003, 0.035); });
+  t.Add(thud, 0, 2.0);
+  t.Add(Burst(0.3, 702, 750, 3.0, 0.06, 0.01), 0.01, 0.8);  // wet squelch
+  t.Add(Sweep(0.3, 110, 60, 0.04, 0.05), 0, 0.6);
+  return Finish(t, 0.75);
+}
+Track ImpactWood() {
+  Track t(0.3, kRate);
+  t.Add(Burst(0.3, 703, 1200, 1.0, 0.01), 0, 0.8);
+  t.Add(Partials(0.3, {{310, 0.6, 0.05}, {742, 0.4, 0.035}, {1330, 0.2, 0.02}}));
+  return Finish(t, 0.75);
+}
+Track ImpactMetal() {
+  Track t(0.8, kRate);
+  t.Add(Burst(0.8, 704, 3000, 1.2, 0.006), 0, 0.8);
+  t.Add(Partials(0.8, {{523, 0.5, 0.35}, {1234, 0.4, 0.25}, {2011, 0.3, 0.18}, {3170, 0.2, 0.12}, {4410, 0.12, 0.08}}));
+  return Finish(t, 0.75, 0.1);
+}
+Track ImpactGlass() {
+  Track t(0.6, kRate);
+  t.Add(Burst(0.6, 705, 4500, 0.8, 0.02), 0, 0.7);
+  Rng rng(706);
+  for (int i = 0; i < 26; ++i) {  // shards landing
+    double f = rng.Range(2200, 7500);
+    double at = std::pow(rng.Unit(), 1.8) * 0.4;
+    double tau = rng.Range(0.015, 0.06);
+    t.Add(Partials(0.12, {{f, 1.0, tau}, {f * 1.47, 0.4, tau * 0.6}}), at, rng.Range(0.1, 0.35) * (1.0 - at));
+  }
+  return Finish(t, 0.7, 0.05);
+}
+Track ImpactStone() {
+  Track t(0.35, kRate);
+  t.Add(Burst(0.35, 707, 1600, 1.0, 0.02), 0, 1.0);
+  t.Add(Sweep(0.35, 130, 80, 0.03, 0.04), 0, 0.6);
+  Rng rng(708);
+  for (int i = 0; i < 8; ++i)  // debris
+    t.Add(Burst(0.04, 720 + static_cast<std::uint64_t>(i), rng.Range(1800, 3500), 2.0, 0.004), rng.Range(0.03, 0.2),
+          rng.Range(0.1, 0.3));
+  return Finish(t, 0.75);
+}
+
+Track Explosion() {
+  Track t(2.2, kRate);
+  Track crack = NoiseTrack(2.2, 801);
+  crack.HighPass(1500);
+  crack.Shape([](double time) { return Decay(time, 0.03); });
+  t.Add(crack, 0, 0.7);
+  Track body = NoiseTrack(2.2, 802);
+  body.LowPass(220, 0.9);
+  body.Shape([](double time) { return Ad(time, 0.015, 0.45); });
+  t.Add(body, 0, 3.5);
+  t.Add(Sweep(2.2, 70, 28, 0.25, 0.6), 0, 0.9);
+  Track debris = NoiseTrack(2.2, 803);
+  debris.BandPass(900, 0.7);
+  debris.Shape([](double time) { return Ad(time, 0.05, 0.5) * 0.4; });
+  t.Add(debris, 0.05, 0.8);
+  t.Drive(2.2);
+  return Finish(t, 0.95, 0.4);
+}
+
+// ---------------------------------------------------------------- voice
+
+// A glottal saw through two formants: a wordless grunt.
+Track Voice(double seconds, double f0, double f1, double formantA, double formantB, double attack, double tau,
+            std::uint64_t seed) {
+  Track src(seconds, kRate);
+  Rng rng(seed);
+  double phase = 0;
+  for (std::size_t i = 0; i < src.size(); ++i) {
+    double time = static_cast<double>(i) / kRate;
+    double f = f0 + (f1 - f0) * std::min(1.0, time / seconds);
+    f *= 1.0 + 0.02 * std::sin(2 * kPi * 6.0 * time);  // a shake in the voice
+    phase += f / kRate;
+    src.samples()[i] = Saw(phase) + 0.15 * rng.Bipolar();  // breath
+  }
+  Track a = src, b = src;
+  a.BandPass(formantA, 4.0);
+  b.BandPass(formantB, 5.0);
+  Track out(seconds, kRate);
+  out.Add(a, 0, 1.0);
+  out.Add(b, 0, 0.6);
+  out.Shape([=](double time) { return Ad(time, attack, tau); });
+  return out;
+}
+
+Track Pain() { return Finish(Voice(0.45, 210, 160, 720, 1150, 0.02, 0.14, 901), 0.8, 0.05); }
+Track Death() {
+  Track t = Voice(1.1, 170, 75, 620, 1000, 0.04, 0.4, 902);
+  t.Echo({{0.09, 0.2}});
+  return Finish(t, 0.8, 0.2);
+}
+
+// ---------------------------------------------------------------- interface and music
+
+Track UiClick() {
+  Track t(0.06, kRate);
+  t.Add(Partials(0.06, {{1760, 0.7, 0.01}, {3520, 0.2, 0.005}}));
+  t.Add(Burst(0.06, 1001, 5000, 1.5, 0.002), 0, 0.4);
+  return Finish(t, 0.5, 0.01);
+}
+
+// A plucked note: square and triangle mixed, decaying.
+Track Note(double note, double seconds, double tau, double squareMix = 0.3) {
+  Track t(seconds, kRate);
+  const double f = Midi(note);
+  t.Generate([=](double time) {
+    double p = f * time;
+    return ((1 - squareMix) * Triangle(p) + squareMix * Square(p) * 0.5) * Ad(time, 0.004, tau);
+  });
+  return t;
+}
+
+Track JingleWin() {
+  Track t(1.9, kRate);
+  const double notes[] = {72, 76, 79, 84};  // C E G C, rising
+  for (int i = 0; i < 4; ++i) t.Add(Note(notes[i], 0.6, 0.15), 0.11 * i, 0.8);
+  for (double n : {72.0, 76.0, 79.0, 84.0}) t.Add(Note(n, 1.4, 0.45, 0.2), 0.48, 0.45);  // held chord
+  t.LowPass(5000);
+  return Finish(t, 0.8, 0.3);
+}
+
+Track JingleLose() {
+  Track t(1.9, kRate);
+  const double notes[] = {67, 66, 65};  // G F# F, falling
+  for (int i = 0; i < 3; ++i) t.Add(Note(notes[i], 0.5, 0.18, 0.1), 0.22 * i, 0.8);
+  Track last = Note(64, 1.2, 0.5, 0.1);
+  last.Shape([](double time) { return 1.0 + 0.15 * std::sin(2 * kPi * 5.0 * time); });  // wobble
+  t.Add(last, 0.66, 0.9);
+  t.Add(Note(52, 1.2, 0.5, 0.0), 0.66, 0.6);
+  t.LowPass(2500);
+  return Finish(t, 0.75, 0.3);
+}
+
+// Four bars at 120 beats a minute, Am F C G; every tail wraps so the loop is seamless.
+Track MusicMenu() {
+  const double beat = 0.5, bar = 4 * beat;
+  Track t(4 * bar, kRate);
+  const std::array<std::array<double, 3>, 4> chords = {{{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}};
+  const double roots[] = {45, 41, 36, 43};
+  for (int b = 0; b < 4; ++b) {
+    const double start = b * bar;
+    // Pad: detuned saws, low-passed, swelling over the bar.
+    Track pad(bar + 0.5, kRate);
+    for (double n : chords[static_cast<std::size_t>(b)]) {
+      const double f = Midi(n);
+      pad.Generate([=](double time) { return 0.5 * (Saw(f * time) + Saw(f * 1.004 * time + 0.3)); });
+    }
+    pad.LowPass(1100, 0.8);
+    pad.Shape([=](double time) { return Ad(time, 0.25, 1.2) * 0.35; });
+    t.Add(pad, start, 1.0, true);
+    // Bass on each beat.
+    for (int k = 0; k < 4; ++k) t.Add(Note(roots[b], 0.45, 0.18, 0.0), start + k * beat, 0.6, true);
+    // Arpeggio in eighths.
+    const auto& c = chords[static_cast<std::size_t>(b)];
+    const double pattern[] = {c[0] + 12, c[1] + 12, c[2] + 12, c[1] + 12, c[0] + 24, c[2] + 12, c[1] + 12, c[2] + 12};
+    for (int k = 0; k < 8; ++k) t.Add(Note(pattern[k], 0.4, 0.09, 0.4), start + k * beat / 2, 0.22, true);
+    // Soft kick on 1 and 3, hat on the off-beats.
+    for (int k : {0, 2}) t.Add(Sweep(0.25, 120, 45, 0.02, 0.07), start + k * beat, 0.7, true);
+    for (int k = 0; k < 4; ++k)
+      t.Add(Burst(0.06, 1100 + static_cast<std::uint64_t>(b * 4 + k), 7000, 1.0, 0.012), start + k * beat + beat / 2, 0.12, true);
+  }
+  t.RemoveDc();
+  t.Normalize(0.7);
+  return t;  // no fade: it loops
+}
+
+}  // namespace
+
+const std::vector<SoundRecipe>& AllSounds() {
+  static const std::vector<SoundRecipe> sounds = {
+      {"Shot_Pistol", "pistol shot", ShotPistol},
+      {"Shot_Shotgun", "shotgun blast", ShotShotgun},
+      {"Shot_Smg", "submachine gun shot (one round)", ShotSmg},
+      {"Shot_Rifle", "assault rifle shot", ShotRifle},
+      {"Shot_Sniper", "sniper rifle shot with echo", ShotSniper},
+      {"Shot_Rocket", "rocket launch", ShotRocket},
+      {"Reload", "magazine out, in, slide", Reload},
+      {"Empty_Click", "dry fire", EmptyClick},
+      {"Melee_Swing", "melee whoosh", MeleeSwing},
+      {"Footstep_Wood", "footstep on wood", FootstepWood},
+      {"Footstep_Stone", "footstep on stone", FootstepStone},
+      {"Footstep_Metal", "footstep on metal", FootstepMetal},
+      {"Footstep_Dirt", "footstep on dirt", FootstepDirt},
+      {"Footstep_Water", "footstep in water", FootstepWater},
+      {"Impact_Flesh", "bullet into flesh", ImpactFlesh},
+      {"Impact_Wood", "bullet into wood", ImpactWood},
+      {"Impact_Metal", "bullet on metal", ImpactMetal},
+      {"Impact_Glass", "glass breaking", ImpactGlass},
+      {"Impact_Stone", "bullet on stone", ImpactStone},
+      {"Explosion", "explosion", Explosion},
+      {"Pain", "pain grunt", Pain},
+      {"Death", "death groan", Death},
+      {"UI_Click", "interface click", UiClick},
+      {"Jingle_Win", "level won", JingleWin},
+      {"Jingle_Lose", "level lost", JingleLose},
+      {"Music_Menu", "menu music, 8 s seamless loop", MusicMenu},
+  };
+  return sounds;
+}
+
+}  // namespace synth
