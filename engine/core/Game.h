@@ -267,9 +267,6 @@ struct Random {
 
 // ---- Template definitions needing the full types ----
 template <typename T>
-const TypeInfo& TypeOf();
-
-template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return nullptr;
   if (auto* c = GetComponent<T>()) return c;

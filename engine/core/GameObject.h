@@ -9,15 +9,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeOf.h"
 
 namespace engine {
 
 class Scene;
 class Transform;
 class Game;
-
-template <typename T>
-const TypeInfo& TypeOf();
 
 class GameObject : public Object {
  public:

@@ -23,12 +23,12 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/TypeOf.h"
 #include "engine/reflect/Value.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
 
-std::string DemangleTypeName(const char* mangled);
 
 // ---- Value conversions. Specialise ValueTraits<T> for a new field type. ----
 // Each has: static Value To(const T&); static std::string From(const Value&, T&,
@@ -259,31 +259,6 @@ struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   }
   static std::string name() { return ValueTraits<Ref<T>>::name(); }
 };
-
-// ---- Type description ----
-template <typename T>
-TypeInfo& MutableTypeOf() {
-  static TypeInfo* info = [] {
-    auto* t = new TypeInfo;
-    t->cppType = &typeid(T);
-    t->name = DemangleTypeName(typeid(T).name());
-    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-      t->create = [] { return std::unique_ptr<Component>(new T()); };
-    using Base = void (Component::*)();
-    t->hasUpdate = !std::is_same_v<decltype(&T::Update), Base>;
-    t->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), Base>;
-    t->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Base>;
-    t->hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), Base>;
-    if constexpr (!std::is_same_v<T, Component>) t->base = &MutableTypeOf<Component>();
-    return t;
-  }();
-  return *info;
-}
-
-template <typename T>
-const TypeInfo& TypeOf() {
-  return MutableTypeOf<T>();
-}
 
 namespace detail {
 template <typename Arg>

@@ -239,6 +239,8 @@ class Run {
     } else if (kind == "hold" || kind == "release") {
       if (!arg.isString()) throw BadStep{where + ": a button name"};
       game_->input().SetButton(arg.asString(), kind == "hold");
+    } else if (kind == "load") {
+      LoadScene(arg);  // replaces the scene now, with the prefs as they stand
     } else if (kind == "call") {
       Call(arg, where);
     } else if (kind == "set") {
