@@ -604,8 +604,20 @@ bool Game::LoadSceneNow(std::string_view name) {
   MakeCurrent();
   Scene& scene = ResetScene(std::string(name));
   bool ok = content_->LoadSceneInto(scene, name);
-  for (auto& s : systems_) s->SceneLoaded(scene);
+  NotifySceneLoaded();
   return ok;
+}
+
+bool Game::LoadSceneValueNow(const Value& value, std::string name, const std::string& source) {
+  MakeCurrent();
+  Scene& scene = ResetScene(std::move(name));
+  bool ok = content_->LoadSceneValue(scene, value, source);
+  NotifySceneLoaded();
+  return ok;
+}
+
+void Game::NotifySceneLoaded() {
+  for (auto& s : systems_) s->SceneLoaded(*activeScene_);
 }
 
 // ---------------------------------------------------------------- Time and Random

@@ -132,8 +132,12 @@ class Game {
   void LoadScene(int buildIndex);
   // Loads at once (used before the first frame and by tools); false when it failed.
   bool LoadSceneNow(std::string_view name);
-  // Replaces the active scene with an empty one of that name.
+  // Loads a scene given as a value (an inline scene) at once, systems notified as for a file.
+  bool LoadSceneValueNow(const Value& scene, std::string name, const std::string& source);
+  // Replaces the active scene with an empty one of that name (no systems are told: a scene
+  // built in code calls NotifySceneLoaded when it is complete).
   Scene& ResetScene(std::string name);
+  void NotifySceneLoaded();
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
   ContentLibrary& content() const { return *content_; }
 

@@ -150,8 +150,7 @@ class Run {
     } else if (scene.isMap() || scene.isList()) {
       std::string name = "Inline";
       if (const Value* n = scene.find("name"); n && n->isString()) name = n->asString();
-      Scene& s = game_->ResetScene(name);
-      game_->content().LoadSceneValue(s, scene, source_ + " (inline scene)");
+      game_->LoadSceneValueNow(scene, name, source_ + " (inline scene)");
     } else {
       throw BadStep{"\"scene\" must be a name, a build index or a scene object"};
     }
