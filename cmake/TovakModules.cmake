@@ -39,12 +39,17 @@ endfunction()
 # The archives go in as link options (ahead of the libraries) so that a module also
 # reached through another module's normal link does not appear with two features.
 function(tovak_link_modules target)
+  set(files "")
   foreach(m ${ARGN})
     if(TARGET ${m})
       target_link_libraries(${target} PRIVATE ${m})
-      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${m}>" "LINKER:--no-whole-archive")
+      list(APPEND files "$<TARGET_FILE:${m}>")
     endif()
   endforeach()
+  # One group: CMake drops repeated identical options, so per-module flag pairs would not survive.
+  if(files)
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${files} "LINKER:--no-whole-archive")
+  endif()
 endfunction()
 
 # tovak_test(NAME DIR <dir> MODULES ...): one GoogleTest binary of every test source in <dir>.

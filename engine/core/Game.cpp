@@ -293,6 +293,7 @@ GameObject* Game::CloneTree(const GameObject& src, Transform* parent,
   go->tag_ = src.tag_;
   go->layer_ = src.layer_;
   go->activeSelf_ = src.activeSelf_;
+  go->RefreshActive();  // hooks wait for the caller's batch; the flag must be right at once
   Transform* t = go->transform_;
   t->localPosition_ = src.transform_->localPosition_;
   t->localRotation_ = src.transform_->localRotation_;
@@ -322,6 +323,9 @@ void Remap(Value& v, const std::unordered_map<const Object*, Object*>& map) {
       break;
     case Value::Type::List:
       for (Value& e : v.asList()) Remap(e, map);
+      break;
+    case Value::Type::Map:
+      for (auto& [k, e] : v.asMap()) Remap(e, map);
       break;
     default: break;
   }

@@ -11,6 +11,13 @@
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
+
+ScenarioClickHooks& ClickHooks() {
+  static ScenarioClickHooks hooks;
+  return hooks;
+}
+void SetScenarioClickHooks(const ScenarioClickHooks& hooks) { ClickHooks() = hooks; }
+
 namespace {
 
 // Thrown for a step that cannot be understood; caught per scenario.
@@ -253,12 +260,33 @@ class Run {
     } else if (kind == "expect") {
       Expect(arg, where);
     } else if (kind == "click") {
-      throw BadStep{where + ": clicking needs the UI widgets, which this build does not have yet"};
+      Click(arg, where);
     } else {
       throw BadStep{where + ": unknown step kind \"" + kind + "\""};
     }
   }
 
+  // {"click": "Canvas/Panel/Button"} presses a canvas widget through the event system;
+  // {"click": {"gui": "MENU"}} the immediate-mode button with that label in the next frame.
+  void Click(const Value& arg, const std::string& where) {
+    const ScenarioClickHooks& hooks = ClickHooks();
+    if (!hooks.clickUi || !hooks.clickGui) throw BadStep{where + ": this build has no UI module"};
+    if (arg.isString()) {
+      std::string err = hooks.clickUi(*game_, arg.asString());
+      if (!err.empty()) throw BadStep{where + ": " + err};
+      return;
+    }
+    if (arg.isMap() && arg.find("gui") && arg.find("gui")->isString()) {
+      CheckKeys(arg, {"gui"}, where);
+      std::string err = hooks.clickGui(*game_, arg.find("gui")->asString());
+      if (!err.empty()) throw BadStep{where + ": " + err};
+      Frames(1);
+      std::vector<std::string> missed = hooks.takeMissed ? hooks.takeMissed(*game_) : std::vector<std::string>{};
+      if (!missed.empty()) throw BadStep{where + ": no GUI button took the click on \"" + missed.front() + "\""};
+      return;
+    }
+    throw BadStep{where + ": a click names an object path or {\"gui\": label}"};
+  }
   void Call(const Value& arg, const std::string& where) {
     if (!arg.isMap()) throw BadStep{where + ": an object"};
     CheckKeys(arg, {"object", "component", "method", "args"}, where);

@@ -5,10 +5,24 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/reflect/Value.h"
 
 namespace engine {
+
+class Game;
+
+// How the `click` step reaches the UI module (which registers these; the runner does not
+// depend on it).
+struct ScenarioClickHooks {
+  std::string (*clickUi)(Game&, std::string_view path) = nullptr;
+  std::string (*clickGui)(Game&, std::string_view label) = nullptr;
+  std::vector<std::string> (*takeMissed)(Game&) = nullptr;
+};
+void SetScenarioClickHooks(const ScenarioClickHooks& hooks);
+ScenarioClickHooks& ClickHooks();
 
 struct ScenarioOutcome {
   int expectations = 0;

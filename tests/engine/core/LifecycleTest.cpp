@@ -243,3 +243,22 @@ TEST_F(Lifecycle, DontDestroyOnLoadSurvivesASceneChange) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+TEST_F(Lifecycle, InstantiateKeepsInactiveChildrenAsleep) {
+  GameObject* tmpl = game.CreateObject("Tmpl");
+  GameObject* off = game.CreateObject("Off", tmpl->transform());
+  AddProbe(off, "o");
+  off->SetActive(false);
+  Take();
+  GameObject* copy = game.Instantiate(*tmpl);
+  GameObject* copiedOff = copy->transform()->Find("Off")->gameObject();
+  EXPECT_FALSE(copiedOff->activeSelf());
+  EXPECT_FALSE(copiedOff->activeInHierarchy());
+  EXPECT_EQ(Take(), Strings{});
+  copiedOff->SetActive(true);
+  EXPECT_EQ(Take(), (Strings{"o.Awake", "o.OnEnable"}));
+}
+}  // namespace
+}  // namespace engine::test

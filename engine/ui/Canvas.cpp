@@ -1,0 +1,43 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Game.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/UiReflect.h"
+
+namespace engine {
+// Any part of the UI used brings in all of it (see UiModule.h).
+[[gnu::used]] static void (*const kLinkUi)() = &LinkUiModule;
+
+float Canvas::scaleFactor() const {
+  auto* scaler = GetComponent<CanvasScaler>();
+  if (!scaler || !scaler->enabled()) return 1;
+  return scaler->ComputeScaleFactor(Screen::Of(game()).size());
+}
+
+bool Canvas::isRootCanvas() const {
+  const Transform* p = transform()->parent();
+  return !(p && p->gameObject()->GetComponentInParent<Canvas>());
+}
+
+void Canvas::Awake() {
+  RectTransform::Require(*gameObject());
+  if (renderMode != RenderMode::ScreenSpaceOverlay)
+    Log::Warning(
+        Str("canvas \"", gameObject()->path(), "\": only the overlay render mode is laid out; drawn as an overlay"));
+  EventSystem::Of(game()).RegisterCanvas(this);
+}
+
+void Canvas::OnDestroy() { EventSystem::Of(game()).UnregisterCanvas(this); }
+
+TOVAK_REGISTER(Canvas, Component) {
+  t.Field("renderMode", &Canvas::renderMode);
+  t.Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace engine

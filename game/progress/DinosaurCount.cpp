@@ -1,0 +1,221 @@
+#include "game/progress/DinosaurCount.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/GuiText.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "game/host/AdShow.h"
+#include "game/progress/ProgressKeys.h"
+#include "game/weapons/WeaponBehavior.h"
+
+namespace game {
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+WeaponBehavior* WeaponOf(const Ref<GameObject>& go) { return go ? go->GetComponent<WeaponBehavior>() : nullptr; }
+
+void Grant(const Ref<GameObject>& go, const IntKey* ammoKey, const IntKey* damageKey) {
+  WeaponBehavior* w = WeaponOf(go);
+  if (!w) return;
+  w->haveWeapon = true;
+  if (ammoKey) w->ammo += Get(*ammoKey);
+  if (damageKey) w->damage += Get(*damageKey);
+}
+
+// The text element of a banner or pop-up: on the first child of its first child.
+engine::Text* NestedText(GameObject* go) {
+  if (!go) return nullptr;
+  engine::Transform* first = go->transform()->GetChild(0);
+  engine::Transform* inner = first ? first->GetChild(0) : nullptr;
+  return inner ? inner->gameObject()->GetComponent<engine::Text>() : nullptr;
+}
+}  // namespace
+
+void DinosaurCount::Awake() { GrantLoadout(); }
+
+void DinosaurCount::GrantLoadout() {
+  using namespace keys;
+  const int weapon = Get(keys::Weapon);
+  const int weapon2 = Get(keys::Weapon2);
+  switch (weapon) {  // the first matching row only
+    case 2: Grant(M1911, &M1911Ammo, &M1911Damage); break;
+    case 3: Grant(Shotgun, &ShotgunAmmo, &ShotgunDamage); break;
+    case 4: Grant(MP5, &MP5Ammo, &MP5Damage); break;
+    case 5: Grant(AK47, &AK47Ammo, &AK47Damage); break;
+    case 6: Grant(MP4, &M4Ammo, &M4Damage); break;
+    case 7: Grant(Sniper, &SniperAmmo, &SniperDamage); break;
+    default: break;
+  }
+  if (weapon2 == 1) Grant(Knife, nullptr, &KnifeDamage);
+  if (weapon2 == 8) Grant(Bow, &BowAmmo, &BowDamage);
+  if (weapon2 == 9) Grant(Katana, nullptr, &KatanaDamage);
+  if (weapon2 == 10) Grant(FragGrenade, &GrenadeAmmo, &GrenadeDamage);
+  if (weapon2 == 13) Grant(Shield, nullptr, &ShieldDamage);
+  if (weapon2 != 13 && weapon == 0)
+    for (auto* r : {&M1911, &Shotgun, &MP5, &AK47, &MP4, &Sniper})
+      if (WeaponBehavior* w = WeaponOf(*r)) w->haveWeapon = true;
+  if (weapon2 == 0)
+    for (auto* r : {&Knife, &Bow, &Katana, &FragGrenade, &Shield, &Baseball})
+      if (WeaponBehavior* w = WeaponOf(*r)) w->haveWeapon = true;
+}
+
+void DinosaurCount::Start() {
+  Set(keys::ExitMenu, 0);
+  Set(keys::GoldLevel, 0);
+  Set(keys::EndLevel, 0);
+  const int level = Get(keys::Level);
+  Set(keys::Gold, level * 200 + 500);
+  DinoCount = static_cast<float>(level * 5 + 300);
+  Map = Get(keys::Map);
+  Level = level;
+  Weapon = Get(keys::Weapon);
+  Weapon2 = Get(keys::Weapon2);
+  horizontalOffsetAmt = horizontalOffset;
+  verticalOffsetAmt = verticalOffset;
+  guiTextComponent = GetComponent<engine::GuiText>();
+  if (guiTextComponent)
+    guiTextComponent->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+  screenWidth_ = engine::Screen::width();
+  ShowBanner();
+}
+
+bool DinosaurCount::BannerText(std::string& out) {
+  const int level = Get(keys::Level);
+  const std::string day = "破坏所有物品 \n \n 天数 ";
+  if (Get(keys::SurvivalMode) == 1) out = "SMASH ZOMBIES AND ROBOTS \n \n WAVE " + std::to_string(level);
+  else if (level > 50 || Get(keys::NonStopMode) == 1) out = day + std::to_string(level);
+  else {
+    switch (Get(keys::Map)) {
+      case 0: out = day + std::to_string(level) + " 房子"; break;
+      case 1: out = day + std::to_string(level - 10) + " 办公室"; break;
+      case 2: out = day + std::to_string(level - 20) + " 超市"; break;
+      case 3: out = day + std::to_string(level - 30) + " 咖啡厅"; break;
+      case 4: out = day + std::to_string(level - 40) + " 博物馆"; break;
+      default: return false;  // the scene's own text stays
+    }
+  }
+  return true;
+}
+
+void DinosaurCount::ShowBanner() {
+  if (!begin) return;
+  if (Get(keys::FREEMODE) == 0) {
+    begin->SetActive(true);
+    std::string text;
+    if (BannerText(text))
+      if (engine::Text* t = NestedText(begin.get())) t->text = text;
+  } else {
+    begin->SetActive(true);
+    if (engine::Text* t = NestedText(begin.get())) t->text = "自由模式";
+  }
+}
+
+void DinosaurCount::RefreshLayout() {
+  engine::GuiText* g = guiTextComponent.get();
+  if (!g) return;
+  g->color = textColor;
+  g->pixelOffset = {horizontalOffsetAmt * static_cast<float>(engine::Screen::width()),
+                    verticalOffsetAmt * static_cast<float>(engine::Screen::height())};
+  g->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+}
+
+void DinosaurCount::Show(const Ref<GameObject>& panel) {
+  if (panel) panel->SetActive(true);
+}
+
+void DinosaurCount::ApplyUnlock() {
+  const int level = Get(keys::Level);
+  int unlock = Get(keys::LevelUnlock);
+  if (unlock < level + 1 && unlock <= 50 && Get(keys::NonStopMode) == 0) {
+    ++unlock;
+    Set(keys::LevelUnlock, unlock);
+    if (unlock == 10 || unlock == 20 || unlock == 30 || unlock == 40 || unlock == 50) {
+      ++unlock;
+      Set(keys::LevelUnlock, unlock);
+    }
+  }
+}
+
+void DinosaurCount::Countdown() {
+  const float dt = engine::Time::deltaTime();
+  DinoCount -= dt;
+  const int minutes = static_cast<int>(std::floor(DinoCount / 60.0f));
+  const int seconds = static_cast<int>(std::floor(DinoCount - static_cast<float>(minutes) * 60.0f));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+  if (guiTextComponent) guiTextComponent->text = std::string("时间: ") + buf;
+  RefreshLayout();
+  if (DinoCount < 30 && guiTextComponent) guiTextComponent->color = engine::Color(1, 0, 0, 1);
+  if (DinoCount <= 0) {
+    DinoCount = 0;
+    Set(keys::EndLevel, 1);
+    Show(lose);
+    AdShow::AdLost();
+    engine::Log::Info("失败");
+  }
+  if (Get(keys::GoldLevel) >= Get(keys::Gold)) {
+    Set(keys::EndLevel, 1);
+    ApplyUnlock();
+    Show(win);
+    AdShow::AdWin();
+    engine::Log::Info("胜利");
+  }
+}
+
+void DinosaurCount::Update() {
+  Timepositive += engine::Time::deltaTime();
+  const bool freePlay = Get(keys::FREEMODE) == 1;
+  const bool survival = Get(keys::SurvivalMode) == 1;
+  if (Get(keys::EndLevel) == 0 && Get(keys::FREEMODE) == 0 && Get(keys::SurvivalMode) == 0) Countdown();
+  // Read again: the countdown may have just ended the level, and the text of that frame is
+  // then blank rather than a negative time.
+  const int endLevel = Get(keys::EndLevel);
+  if ((endLevel == 0 && (freePlay || survival)) || endLevel == 1) {
+    if (guiTextComponent) guiTextComponent->text = "";
+    RefreshLayout();
+  }
+  if (survival && Get(keys::GoldLevel) >= Get(keys::Gold)) {
+    Set(keys::EndLevel, 1);
+    Show(win);
+  }
+}
+
+TOVAK_REGISTER(DinosaurCount, engine::Component) {
+  t.Field("DinoCount", &DinosaurCount::DinoCount);
+  t.Field("Timepositive", &DinosaurCount::Timepositive);
+  t.Field("Map", &DinosaurCount::Map);
+  t.Field("Level", &DinosaurCount::Level);
+  t.Field("Weapon", &DinosaurCount::Weapon);
+  t.Field("Weapon2", &DinosaurCount::Weapon2);
+  t.Field("lose", &DinosaurCount::lose);
+  t.Field("win", &DinosaurCount::win);
+  t.Field("begin", &DinosaurCount::begin);
+  t.Field("Knife", &DinosaurCount::Knife);
+  t.Field("M1911", &DinosaurCount::M1911);
+  t.Field("Shotgun", &DinosaurCount::Shotgun);
+  t.Field("MP5", &DinosaurCount::MP5);
+  t.Field("AK47", &DinosaurCount::AK47);
+  t.Field("MP4", &DinosaurCount::MP4);
+  t.Field("Sniper", &DinosaurCount::Sniper);
+  t.Field("Katana", &DinosaurCount::Katana);
+  t.Field("Bow", &DinosaurCount::Bow);
+  t.Field("Shield", &DinosaurCount::Shield);
+  t.Field("FragGrenade", &DinosaurCount::FragGrenade);
+  t.Field("Baseball", &DinosaurCount::Baseball);
+  t.Field("textColor", &DinosaurCount::textColor);
+  t.Field("horizontalOffset", &DinosaurCount::horizontalOffset);
+  t.Field("verticalOffset", &DinosaurCount::verticalOffset);
+  t.Field("horizontalOffsetAmt", &DinosaurCount::horizontalOffsetAmt);
+  t.Field("verticalOffsetAmt", &DinosaurCount::verticalOffsetAmt);
+  t.Field("fontScale", &DinosaurCount::fontScale);
+  t.Field("guiTextComponent", &DinosaurCount::guiTextComponent);
+}
+
+}  // namespace game
