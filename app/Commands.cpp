@@ -180,6 +180,8 @@ int CheckContent(const CommonOptions& common) {
     problems += lib.TakeErrors().size();
     ++prefabs;
   }
+  problems += lib.CheckOtherResources();
+  lib.TakeErrors();
   for (const std::string& s : lib.AllSceneFiles()) {
     game.LoadSceneNow(s);
     game.Frame(1.0f / 60.0f);  // Awake/Start of the scene run too

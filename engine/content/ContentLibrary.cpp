@@ -369,6 +369,41 @@ GameObject* ContentLibrary::LoadPrefab(std::string_view path, bool quietIfMissin
   return root;
 }
 
+namespace {
+std::vector<std::pair<std::string, ContentLibrary::ResourceChecker>>& ResourceKinds() {
+  static std::vector<std::pair<std::string, ContentLibrary::ResourceChecker>> kinds;
+  return kinds;
+}
+bool InRegisteredFolder(const std::string& rel) {
+  for (const auto& [folder, check] : ResourceKinds())
+    if (rel.rfind(folder + "/", 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
+void ContentLibrary::RegisterResourceKind(std::string folder, ResourceChecker check) {
+  ResourceKinds().emplace_back(std::move(folder), std::move(check));
+}
+
+std::size_t ContentLibrary::CheckOtherResources() {
+  std::size_t bad = 0;
+  for (const auto& [folder, check] : ResourceKinds()) {
+    fs::path base = root_ / "resources" / folder;
+    if (root_.empty() || !fs::exists(base)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(base)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      JsonError err;
+      auto v = ReadJsonFile(e.path(), &err);
+      std::string problem = v ? check(*v, e.path().string()) : FormatJsonError(e.path().string(), err);
+      if (!problem.empty()) {
+        Error(problem);
+        ++bad;
+      }
+    }
+  }
+  return bad;
+}
+
 std::vector<std::string> ContentLibrary::AllPrefabPaths() const {
   std::vector<std::string> out;
   for (const char* dir : {"prefabs", "resources"}) {
@@ -378,6 +413,7 @@ std::vector<std::string> ContentLibrary::AllPrefabPaths() const {
       if (!e.is_regular_file() || e.path().extension() != ".json") continue;
       fs::path rel = fs::relative(e.path(), base);
       rel.replace_extension();
+      if (std::string(dir) == "resources" && InRegisteredFolder(rel.generic_string())) continue;
       out.push_back(rel.generic_string());
     }
   }

@@ -3,6 +3,7 @@
 // content root. Loading creates every object and field first, resolves references once
 // the whole scene exists, and only then runs Awake and OnEnable.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +51,16 @@ class ContentLibrary {
   std::vector<std::string> TakeErrors();
   std::size_t errorCount() const { return errors_.size(); }
 
-  // Every prefab/resource JSON file under the content root (for check-content).
+  // Every prefab/resource JSON file under the content root that is a prefab (for
+  // check-content): files in folders registered as another resource kind are not.
   std::vector<std::string> AllPrefabPaths() const;
+
+  // Resource folders that hold something other than prefabs ("Anim" for clips): the module
+  // that reads them registers a checker returning the errors of one file.
+  using ResourceChecker = std::function<std::string(const Value& json, const std::string& source)>;
+  static void RegisterResourceKind(std::string folder, ResourceChecker check);
+  // Checks every file of the registered kinds; returns the number of bad files (each logged).
+  std::size_t CheckOtherResources();
   std::vector<std::string> AllSceneFiles() const;
 
  private:

@@ -264,8 +264,10 @@ namespace detail {
 template <typename Arg>
 using Param = std::remove_cvref_t<Arg>;
 
-template <typename C, typename R, typename... Args, std::size_t... I>
-std::string CallWith(C& obj, R (C::*fn)(Args...), [[maybe_unused]] std::span<const Value> args, Value* result,
+// Converts the values to the parameter types, then calls `call(params...)`; a Routine
+// result is started on `obj` under the method's name, any other result is converted back.
+template <typename R, typename... Args, typename Obj, typename Call, std::size_t... I>
+std::string CallWith(Obj& obj, Call&& call, [[maybe_unused]] std::span<const Value> args, Value* result,
                      std::index_sequence<I...>, const std::string& methodName) {
   std::tuple<Param<Args>...> params;
   ResolveContext ctx;
@@ -276,11 +278,11 @@ std::string CallWith(C& obj, R (C::*fn)(Args...), [[maybe_unused]] std::span<con
    ...);
   if (!err.empty()) return err;
   if constexpr (std::is_same_v<R, void>) {
-    (obj.*fn)(std::get<I>(params)...);
+    call(std::get<I>(params)...);
   } else if constexpr (std::is_same_v<R, Routine>) {
-    obj.StartRoutine(methodName, (obj.*fn)(std::get<I>(params)...));
+    obj.StartRoutine(methodName, call(std::get<I>(params)...));
   } else {
-    R r = (obj.*fn)(std::get<I>(params)...);
+    R r = call(std::get<I>(params)...);
     if (result) *result = ValueTraits<std::remove_cvref_t<R>>::To(r);
   }
   return {};
@@ -340,6 +342,22 @@ class TypeBuilder {
   template <typename C, typename R, typename... Args>
   TypeBuilder& Method(std::string name, R (C::*fn)(Args...)) {
     static_assert(std::is_base_of_v<C, T>);
+    return AddMethod<R, Args...>(std::move(name), [fn](T& obj, auto&&... a) -> R { return (obj.*fn)(a...); });
+  }
+  template <typename C, typename R, typename... Args>
+  TypeBuilder& Method(std::string name, R (C::*fn)(Args...) const) {
+    static_assert(std::is_base_of_v<C, T>);
+    return AddMethod<R, Args...>(std::move(name), [fn](T& obj, auto&&... a) -> R { return (obj.*fn)(a...); });
+  }
+
+  TypeBuilder& ExecutionOrder(int order) {
+    info_.executionOrder = order;
+    return *this;
+  }
+
+ private:
+  template <typename R, typename... Args, typename F>
+  TypeBuilder& AddMethod(std::string name, F fn) {
     MethodInfo m;
     m.name = name;
     m.arity = sizeof...(Args);
@@ -350,18 +368,14 @@ class TypeBuilder {
         if (sizeof...(Args) == 0) args = {};
         else return "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " + std::to_string(args.size());
       }
-      return detail::CallWith<C>(static_cast<T&>(c), fn, args, result, std::index_sequence_for<Args...>{}, name);
+      T& obj = static_cast<T&>(c);
+      return detail::CallWith<R, Args...>(obj, [&](auto&&... a) -> R { return fn(obj, a...); }, args, result,
+                                          std::index_sequence_for<Args...>{}, name);
     };
     info_.methods.push_back(std::move(m));
     return *this;
   }
 
-  TypeBuilder& ExecutionOrder(int order) {
-    info_.executionOrder = order;
-    return *this;
-  }
-
- private:
   TypeInfo& info_;
 };
 
