@@ -65,7 +65,7 @@ Game::~Game() {
   systems_.clear();
   if (host_) host_->Attach(nullptr);
   if (Prefs::bound() == prefs_) Prefs::Bind(nullptr);
-  g_current = previousCurrent_ == this ? nullptr : nullptr;
+  if (g_current == this) g_current = nullptr;
 }
 
 Game& Game::Current() {

@@ -1,0 +1,99 @@
+#pragma once
+// The physics world of one game (a GameSystem): a Bullet dynamics world holding the live
+// colliders, bodies and joints, stepped once per fixed step after every FixedUpdate, with
+// the contact callbacks of that step dispatched right after it.
+//
+// Sync rules: before each step the world reads the transforms of static colliders,
+// kinematic bodies and triggers that changed, and teleports dynamic bodies whose transform
+// was set by hand; after the step it writes the transforms of dynamic bodies that moved
+// (parents before children). Queries (while autoSyncTransforms is on) first read every
+// body and trigger, and those static colliders that were created or moved within the last
+// second of steps; all other static colliders are read at each step, after animation
+// (phase 7) and by SyncTransforms(). So a static collider that stood still for a long time
+// and is moved by hand shows at the next of those points; call SyncTransforms() to have a
+// query in the same phase see it. Shape fields, body tuning fields and re-parenting are
+// read at the next step; a new collider is built at the next query or step.
+//
+// Contact callbacks go to every component of each side's object, and of the body's object
+// when the collider sits on a child; targets destroyed in the meantime are skipped.
+// Enter/Stay/Exit pairs are per collider pair, in a fixed order (by creation), so the same
+// inputs give the same calls. Trigger events need a body (kinematic counts) on one side;
+// collision events need a dynamic body on one side.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Game.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class CharacterJoint;
+
+class PhysicsWorld final : public GameSystem {
+ public:
+  explicit PhysicsWorld(Game& game);
+  ~PhysicsWorld() override;
+
+  // Phase 4: sync, one Bullet step of `dt`, write-back, contact callbacks.
+  void FixedStep(float dt) override;
+  // Phase 7, after animation: reads every moved static collider, so that LateUpdate
+  // queries see what Update, routines and animation moved.
+  void Animate(float dt) override;
+
+  // ---- Settings ----
+  Vector3 gravity() const;
+  void SetGravity(const Vector3& g);
+  void IgnoreLayerCollision(int a, int b, bool ignore);
+  bool GetIgnoreLayerCollision(int a, int b) const;
+  void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
+  bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+  bool queriesHitTriggers = true;
+  bool autoSyncTransforms = true;
+  // Reads moved transforms now (what queries do by themselves while autoSyncTransforms).
+  void SyncTransforms();
+
+  // ---- Queries (see Physics.h for the rules) ----
+  bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit* hit, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers);
+  std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                                     QueryTriggerInteraction triggers);
+  bool Linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, int layerMask, QueryTriggerInteraction triggers);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit, float maxDistance,
+                  int layerMask, QueryTriggerInteraction triggers);
+  std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                        float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+  bool CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers);
+  bool CheckCapsule(const Vector3& start, const Vector3& end, float radius, int layerMask,
+                    QueryTriggerInteraction triggers);
+  std::vector<Collider*> OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                       QueryTriggerInteraction triggers);
+
+  // ---- Counts, for tests and tools ----
+  int colliderCount() const;
+  int bodyCount() const;
+  int jointCount() const;  // constraints currently built
+
+  // ---- Used by the components ----
+  void Register(Collider& c);
+  // `notify`: send the exit calls of its contacts (not from a destructor).
+  void Unregister(Collider& c, bool notify = true);
+  void Register(Rigidbody& rb);
+  void Unregister(Rigidbody& rb);
+  void Register(CharacterJoint& j);
+  void Unregister(CharacterJoint& j);
+  // Body operations (no-ops for bodies not in the world).
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The current game's physics world, or null (and a log line naming `caller`).
+PhysicsWorld* CurrentPhysicsWorld(const char* caller);
+
+}  // namespace engine
