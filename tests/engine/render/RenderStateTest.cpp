@@ -16,7 +16,7 @@ TEST(RenderState, EveryStateIsReflectedUnderItsName) {
     std::vector<const char*> fields;
   } cases[] = {
       {"MeshRenderer", {"mesh", "enabled", "shadowCastingMode", "receiveShadows", "color", "colors"}},
-      {"Light", {"type", "color", "intensity", "range", "spotAngle", "enabled", "shadows"}},
+      {"Light", {"lightType", "color", "intensity", "range", "spotAngle", "enabled", "shadows"}},
       {"ParticleSystem",
        {"duration", "loop", "playOnAwake", "startLifetime", "emissionRate", "maxParticles", "isPlaying",
         "particleCount", "enabled"}},
@@ -102,7 +102,7 @@ TEST(RenderState, LightDefaultsAndEnabled) {
   const ResolveContext ctx;
   // The `type` field hides Component::type(); the type information is still reachable.
   const TypeInfo& info = light->Component::type();
-  ASSERT_EQ(info.FindField("type")->set(*light, Value("Spot"), ctx), "");
+  ASSERT_EQ(info.FindField("lightType")->set(*light, Value("Spot"), ctx), "");
   ASSERT_EQ(info.FindField("intensity")->set(*light, Value(2.5), ctx), "");
   ASSERT_EQ(info.FindField("enabled")->set(*light, Value(false), ctx), "");
   EXPECT_EQ(light->type, LightType::Spot);
