@@ -298,6 +298,7 @@ GameObject* Game::CloneTree(const GameObject& src, Transform* parent,
   t->localPosition_ = src.transform_->localPosition_;
   t->localRotation_ = src.transform_->localRotation_;
   t->localScale_ = src.transform_->localScale_;
+  t->SetLocalScale(t->localScale_);  // counts as a change
   map[&src] = go;
   map[src.transform_] = t;
   for (const auto& c : src.components_) {

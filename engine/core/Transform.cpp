@@ -11,6 +11,7 @@ namespace engine {
 void Transform::SetLocalRotation(const Quaternion& q) {
   float len = glm::length(q);
   localRotation_ = len > 0 ? q / len : Quaternion(1, 0, 0, 0);
+  ++changes_;
 }
 
 Vector3 Transform::position() const {
@@ -19,6 +20,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  ++changes_;
 }
 
 Quaternion Transform::rotation() const {
@@ -166,6 +168,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   if (parent) parent->children_.push_back(this);
   else newScene->AddRoot(this);
+  ++changes_;
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent, and the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +15,17 @@ class Transform final : public Component {
  public:
   // ---- Local pose ----
   const Vector3& localPosition() const { return localPosition_; }
-  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  void SetLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    ++changes_;
+  }
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q);
   const Vector3& localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s) {
+    localScale_ = s;
+    ++changes_;
+  }
   Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Euler(e)); }
 
@@ -56,6 +63,10 @@ class Transform final : public Component {
     LookAt(target.position(), worldUp);
   }
 
+  // Bumped by every change of any transform's pose or parent (all games of the thread):
+  // a system can skip re-reading transforms when it has not moved since it last looked.
+  static std::uint64_t changeCount() { return changes_; }
+
   // ---- Hierarchy ----
   Transform* parent() const { return parent_; }
   // Re-parents (null: to the scene root). With worldPositionStays the world pose is kept,
@@ -83,6 +94,7 @@ class Transform final : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  static inline thread_local std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine
