@@ -12,6 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
+#ifdef TOVAK_HAS_PLATFORM
+#include "engine/platform/DesktopHost.h"
+#endif
 
 namespace app {
 namespace fs = std::filesystem;
@@ -106,7 +109,14 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
   config.seed = Seed(common);
   config.language = common.lang;
   config.headless = true;
-  if (!run.headless) Log::Info("the window front end is not part of this build yet; running headless");
+#ifndef TOVAK_HAS_PLATFORM
+  if (!run.headless) Log::Info("this build has no window front end; running headless");
+#endif
+  bool windowed = !run.headless;
+#ifndef TOVAK_HAS_PLATFORM
+  windowed = false;
+#endif
+  config.headless = !windowed;
   engine::Game game(config);
   std::string scene = common.scene.empty() ? game.content().SceneName(0) : common.scene;
   if (scene.empty()) {
@@ -118,6 +128,29 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     return 2;
   }
   game.LoadSceneNow(scene);
+#ifdef TOVAK_HAS_PLATFORM
+  if (windowed) {
+    engine::DesktopOptions opt;
+    int w = 0, h = 0;
+    if (std::sscanf(run.window.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+      opt.width = w;
+      opt.height = h;
+    } else {
+      std::cerr << "tovak: --window wants WxH, got \"" << run.window << "\"\n";
+      return 2;
+    }
+    opt.fullscreen = run.fullscreen;
+    opt.screenshot = run.screenshot;
+    opt.afterFrames = run.afterFrames;
+    opt.frames = run.frames.value_or(0);
+    opt.seconds = run.seconds.value_or(0);
+    opt.inputBindings = common.content / "input.json";
+    int rc = engine::RunDesktop(game, *store, opt);
+    if (rc != engine::kDesktopNoDisplay) return rc;
+    std::cerr << "tovak: no display or no OpenGL 3.3; running headless\n";
+    game.LoadSceneNow(scene);
+  }
+#endif
   const float dt = 1.0f / 60.0f;
   long limit = run.frames ? *run.frames : run.seconds ? static_cast<long>(*run.seconds / dt + 0.5) : -1;
   bool paced = !run.frames && !run.seconds;  // an open-ended run plays in real time

@@ -23,7 +23,7 @@ struct RunOptions {
   std::optional<long> frames;
   std::optional<double> seconds;
   std::string screenshot;
-  int afterFrames = 1;
+  int afterFrames = 60;
   std::string window = "1280x720";
   bool fullscreen = false;
 };
