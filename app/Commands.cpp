@@ -145,6 +145,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     opt.frames = run.frames.value_or(0);
     opt.seconds = run.seconds.value_or(0);
     opt.inputBindings = common.content / "input.json";
+    opt.screenshotDir = engine::DefaultPrefsFile(common.dataDir).parent_path() / "screenshots";  // F12
     int rc = engine::RunDesktop(game, *store, opt);
     if (rc != engine::kDesktopNoDisplay) return rc;
     std::cerr << "tovak: no display or no OpenGL 3.3; running headless\n";

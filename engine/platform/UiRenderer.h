@@ -1,0 +1,63 @@
+#pragma once
+// Draws everything flat over the world: the canvases (images with sprites, fill amounts and
+// colours, texts, button tints, canvas group alpha, masks as clip rects), the world's text
+// meshes as camera-facing billboards, the immediate-mode GUI calls, and the front end's own
+// overlay lines (frame statistics).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/platform/FontLibrary.h"
+#include "engine/platform/GlyphAtlas.h"
+#include "engine/platform/QuadBatch.h"
+#include "engine/platform/TextRenderer.h"
+#include "engine/platform/TextureCache.h"
+#include "engine/ui/GuiPainter.h"
+
+namespace engine {
+
+class Game;
+class Image;
+class Text;
+class TextMesh;
+struct UiDrawItem;
+struct ViewProjection;
+
+class UiRenderer {
+ public:
+  static constexpr int kGuiDefaultFontSize = 14;
+
+  explicit UiRenderer(const FontLibrary& fonts);
+  bool Init();
+
+  void BeginFrame() {
+    atlas_.BeginFrame();
+    drawCalls_ = 0;
+  }
+  // World text, depth-tested against the scene just drawn.
+  void DrawTextMeshes(const std::vector<TextMesh*>& texts, const ViewProjection& view, int width, int height);
+  void DrawCanvases(Game& game, int width, int height);
+  // GUI calls (top-left origin); `mouse` in screen pixels (bottom-left) for button hover.
+  void DrawGui(Game& game, const std::vector<GuiDrawCall>& calls, int width, int height, Vector2 mouse);
+  // Lines of plain text at the top-left on a dark band.
+  void DrawOverlay(const std::vector<std::string>& lines, int width, int height);
+
+  const GlyphAtlas& atlas() const { return atlas_; }
+  TextureCache& textures() { return textures_; }
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  void DrawImage(Game& game, const Image& image, const UiDrawItem& item, const Color& color);
+  void DrawText(const Text& text, const UiDrawItem& item, const Color& color);
+  void BeginScreen(int width, int height);
+
+  const FontLibrary& fonts_;
+  GlyphAtlas atlas_;
+  QuadBatch batch_;
+  TextRenderer text_;
+  TextureCache textures_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace engine
