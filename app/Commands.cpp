@@ -10,6 +10,8 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Game.h"
 #include "engine/core/Log.h"
+#include "engine/host/DevHost.h"
+#include "engine/host/PipeHost.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scenario/ScenarioRunner.h"
 #ifdef TOVAK_HAS_PLATFORM
@@ -117,6 +119,28 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
   windowed = false;
 #endif
   config.headless = !windowed;
+  // The host outlives the game.
+  std::unique_ptr<engine::HostActivity> host;
+  engine::DevHost* devHost = nullptr;
+  if (common.host == "pipe") {
+    std::unique_ptr<engine::PipeHost> pipe = common.hostSocket.empty() ? engine::PipeHost::OverStdio()
+                                                                       : engine::PipeHost::ConnectUnix(common.hostSocket);
+    if (!pipe) {
+      std::cerr << "tovak: cannot reach the host\n";
+      return 2;
+    }
+    host = std::move(pipe);
+  } else {
+    engine::DevHostOptions o;
+    o.settings = common.content / "devhost.json";
+    o.headless = !windowed;
+    if (!common.devVideo.empty()) o.video = engine::ParseDevVideoMode(common.devVideo);
+    if (!common.unlockMode.empty()) o.unlockMode = common.unlockMode;
+    auto dev = std::make_unique<engine::DevHost>(o);
+    devHost = dev.get();
+    host = std::move(dev);
+  }
+  config.host = host.get();
   engine::Game game(config);
   std::string scene = common.scene.empty() ? game.content().SceneName(0) : common.scene;
   if (scene.empty()) {
@@ -149,6 +173,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     int rc = engine::RunDesktop(game, *store, opt);
     if (rc != engine::kDesktopNoDisplay) return rc;
     std::cerr << "tovak: no display or no OpenGL 3.3; running headless\n";
+    if (devHost) devHost->SetHeadless(true);
     game.LoadSceneNow(scene);
   }
 #endif
@@ -160,7 +185,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
   auto start = std::chrono::steady_clock::now();
   auto next = start;
   long frame = 0;
-  for (; (limit < 0 || frame < limit) && !g_quit; ++frame) {
+  for (; (limit < 0 || frame < limit) && !g_quit && !(devHost && devHost->quitRequested()); ++frame) {
     game.Frame(dt);
     if (paced) {
       next += std::chrono::microseconds(16667);

@@ -16,6 +16,9 @@ struct CommonOptions {
   std::string host = "dev";
   std::string scene;
   std::vector<std::string> setPrefs;  // KEY=VALUE
+  std::string hostSocket;  // pipe host: UNIX socket; empty: stdin/stdout
+  std::string devVideo;    // dev host: ask|succeed|fail
+  std::string unlockMode;  // dev host: 0|2
 };
 
 struct RunOptions {

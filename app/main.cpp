@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   cli.add_option("--seed", common.seed, "random seed (default: from the clock)");
   cli.add_option("--lang", common.lang, "language: zh or en")->check(CLI::IsMember({"zh", "en"}));
   cli.add_option("--host", common.host, "host activity: dev or pipe")->check(CLI::IsMember({"dev", "pipe"}));
+  cli.add_option("--host-socket", common.hostSocket, "pipe host: UNIX socket to connect to (default: stdin/stdout)");
+  cli.add_option("--dev-video", common.devVideo, "dev host: how rewarded videos end")
+      ->check(CLI::IsMember({"ask", "succeed", "fail"}));
+  cli.add_option("--unlock-mode", common.unlockMode, "dev host: unlock mode sent to the menu")
+      ->check(CLI::IsMember({"0", "2"}));
   cli.add_option("--scene", common.scene, "scene to start with (default: build index 0)");
   cli.add_option("--set-pref", common.setPrefs, "KEY=VALUE written to the saved data before starting");
   cli.add_flag("--headless", run.headless, "no window, fixed step");

@@ -111,6 +111,7 @@ InputBindings InputBindings::Defaults() {
       {"Zoom", {"Z", "Pad Left"}},
       {"Pause", {"Escape", "P", "Pad Start"}},
       {"Toggle Camera", {"F5", "Pad Back"}},
+      {"Host Overlay", {"F1"}},
   };
   for (int i = 1; i <= 9; ++i) b.buttons.push_back({Str("Weapon", i), {std::to_string(i)}});
   b.axes = {
