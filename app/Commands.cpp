@@ -169,6 +169,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     opt.frames = run.frames.value_or(0);
     opt.seconds = run.seconds.value_or(0);
     opt.inputBindings = common.content / "input.json";
+    opt.shouldQuit = [devHost] { return devHost && devHost->quitRequested(); };
     opt.screenshotDir = engine::DefaultPrefsFile(common.dataDir).parent_path() / "screenshots";  // F12
     int rc = engine::RunDesktop(game, *store, opt);
     if (rc != engine::kDesktopNoDisplay) return rc;

@@ -217,6 +217,7 @@ bool DesktopApp::Step(float dt, RgbaImage* capture) {
     window_.Swap();
   }
   stats_.Add(dt, gameTime, Since(t1));
+  if (options_.shouldQuit && options_.shouldQuit()) quit_ = true;
   return !quit_;
 }
 

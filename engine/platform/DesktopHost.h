@@ -9,6 +9,7 @@
 // renderer, text, input devices and the SDL sound device, and restores the game's headless
 // state (measurer, painter, GUI pass) when it returns.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -32,6 +33,8 @@ struct DesktopOptions {
   // The player's binding table; empty: <content>/input.json.
   std::filesystem::path inputBindings;
   bool hidden = false;  // no visible window (tests)
+  // Asked once a frame; true ends the run like closing the window (e.g. the host's quit dialog).
+  std::function<bool()> shouldQuit;
 };
 
 // Exit codes of RunDesktop.
