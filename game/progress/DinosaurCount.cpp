@@ -11,6 +11,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/host/AdShow.h"
+#include "game/progress/GoldText.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/weapons/WeaponBehavior.h"
 
@@ -80,8 +81,7 @@ void DinosaurCount::Start() {
   horizontalOffsetAmt = horizontalOffset;
   verticalOffsetAmt = verticalOffset;
   guiTextComponent = GetComponent<engine::GuiText>();
-  if (guiTextComponent)
-    guiTextComponent->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+  if (guiTextComponent) guiTextComponent->fontSize = LevelFontSize(fontScale);
   screenWidth_ = engine::Screen::width();
   ShowBanner();
 }
@@ -118,12 +118,7 @@ void DinosaurCount::ShowBanner() {
 }
 
 void DinosaurCount::RefreshLayout() {
-  engine::GuiText* g = guiTextComponent.get();
-  if (!g) return;
-  g->color = textColor;
-  g->pixelOffset = {horizontalOffsetAmt * static_cast<float>(engine::Screen::width()),
-                    verticalOffsetAmt * static_cast<float>(engine::Screen::height())};
-  g->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+  LayoutLevelText(guiTextComponent.get(), textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale);
 }
 
 void DinosaurCount::Show(const Ref<GameObject>& panel) {

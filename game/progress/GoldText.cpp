@@ -8,21 +8,28 @@
 
 namespace game {
 
+int LevelFontSize(float fontScale) {
+  return static_cast<int>(engine::RoundHalfEven(fontScale * static_cast<float>(engine::Screen::height())));
+}
+
+void LayoutLevelText(engine::GuiText* g, const engine::Color& color, float horizontalAmt, float verticalAmt,
+                     float fontScale) {
+  if (!g) return;
+  g->color = color;
+  g->pixelOffset = {horizontalAmt * static_cast<float>(engine::Screen::width()),
+                    verticalAmt * static_cast<float>(engine::Screen::height())};
+  g->fontSize = LevelFontSize(fontScale);
+}
+
 void LevelDisplay::Prepare() {
   horizontalOffsetAmt = horizontalOffset;
   verticalOffsetAmt = verticalOffset;
   guiTextComponent = GetComponent<engine::GuiText>();
-  if (guiTextComponent)
-    guiTextComponent->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+  if (guiTextComponent) guiTextComponent->fontSize = LevelFontSize(fontScale);
 }
 
 void LevelDisplay::Layout() {
-  engine::GuiText* g = guiTextComponent.get();
-  if (!g) return;
-  g->color = textColor;
-  g->pixelOffset = {horizontalOffsetAmt * static_cast<float>(engine::Screen::width()),
-                    verticalOffsetAmt * static_cast<float>(engine::Screen::height())};
-  g->fontSize = static_cast<int>(engine::RoundHalfEven(fontScale * engine::Screen::height()));
+  LayoutLevelText(guiTextComponent.get(), textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale);
 }
 
 void GoldText::Update() {

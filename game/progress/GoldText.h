@@ -10,6 +10,12 @@ class GuiText;
 
 namespace game {
 
+// Font size of a level text: a fraction of the screen height, rounded half to even.
+int LevelFontSize(float fontScale);
+// Colour, pixel offset (fractions of the screen) and font size of a level text.
+void LayoutLevelText(engine::GuiText* text, const engine::Color& color, float horizontalAmt, float verticalAmt,
+                     float fontScale);
+
 // Shared layout of the two level displays.
 class LevelDisplay : public engine::Component {
  public:
