@@ -1,0 +1,463 @@
+// Firing of WeaponBehavior: the gate on the audio clock, the shot sequence for rays,
+// pellets, swings and projectiles, the hit resolution by layer, muzzle flash and shells.
+#include <cmath>
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/level/BreakableObject.h"
+#include "game/level/ExplosiveObject.h"
+#include "game/level/MineExplosion.h"
+#include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponBehavior.h"
+
+namespace game {
+
+using engine::Animation;
+using engine::Physics;
+using engine::RaycastHit;
+using engine::Random;
+using engine::Time;
+using engine::Value;
+using engine::Vector3;
+
+namespace {
+Value V(const Vector3& v) { return engine::ValueTraits<Vector3>::To(v); }
+Value V(const engine::Quaternion& q) { return engine::ValueTraits<engine::Quaternion>::To(q); }
+
+// A component named by a reference field of another (e.g. LocationDamage.AIComponent).
+engine::Component* ComponentField(engine::Component* c, std::string_view field) {
+  LinkedField f;
+  f.Bind(c, field);
+  if (!f.bound()) return nullptr;
+  engine::Value v = f.component()->type().FindField(field)->get(*c);
+  return v.type() == Value::Type::Component ? v.asComponent() : nullptr;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The gate
+
+void WeaponBehavior::Fire() {
+  const float now = Time::time();
+  if (!meleeActive && ((bulletsLeft <= 0 && doReload) || (!doReload && ammo <= 0) || (semiAuto && semiState))) return;
+  if (rig_.rotating.Get(false)) return;
+  if (rig_.holdingBreath.Get(false) && !meleeActive && !(fireableUnderwater && !rig_.lowerGunForSwim.Get(false))) {
+    if (cantFireState) {
+      PlayOnce(otherfx.get(), noammoSnd);
+      cantFireState = false;
+      waterFireState = true;
+    }
+    return;
+  }
+  const bool full = bulletsPerClip == bulletsToReload;
+  if ((!full || reloading_) && !meleeActive && (doReload || ammo <= 0)) {
+    if (reloading_) {
+      // A loader may break off its reload for one shot once it holds two load steps and a
+      // load time has passed since the last load.
+      if (full || bulletsToReload * 2 > bulletsLeft || !(now > reloadEndTime + reloadTime)) return;
+    } else if (bulletsLeft <= 0) {
+      return;
+    }
+  }
+  const bool switching = holder_ && holder_->switching;
+  if (!((canShoot && !switching) || doReleaseFire || meleeActive)) return;
+  if (!(recoveryTime + recoveryTimeAmt < now || doReleaseFire || meleeActive)) return;
+  if (!(now > startTime + readyTimeAmt)) return;
+  if (!GateAllowsShot(now)) return;
+
+  firePitch = Random::Range(0.96f, 1.0f);
+  if (meleeActive) {
+    if (firefx && meleeSnd) firefx->PlayOneShot(meleeSnd, fireVol);
+    silentShots = true;
+  } else {
+    if (Time::timeScale() != 1) {
+      if (firefx && fireSnd) firefx->PlayOneShot(fireSnd, fireVol);
+    } else {
+      PlayerAltAutoFireSources(nextFireTime);
+    }
+    silentShots = initialSilentShots;
+  }
+  lastFireTime = nextFireTime;
+  nextFireTime += fireRate;
+  if (IsOneByOne()) {
+    bulletsReloaded = 0;
+    reloadStartTime = reloadEndTime = reloadLastStartTime = -16;
+  }
+  StopRoutine("FireOneShot");
+  StartRoutine("FireOneShot", FireOneShot());
+  if (minigun)
+    if (auto* a = minigun->GetComponent<Animation>()) a->Play("MG_Weapon_Shooting");
+  if (rpg) {
+    if (engine::Transform* p = rpg->transform()->parent())
+      if (auto* a = p->gameObject()->GetComponent<Animation>()) a->Play("rpgIddle");
+    PlayClip(CameraAnimationComponent.get(), "CameraMeleeSwingRight", 1.7f, 0.35f);
+    StartRoutine("delayrocket", delayrocket());
+  }
+  StopRoutine("Reload");
+  SetReloading(false);
+  if (otherfx) otherfx->clip = nullptr;
+  if (!IsMelee() && !meleeActive) {
+    if (!ThirdPerson()) MuzzFlash();
+    if (spawnShell) StartRoutine("SpawnShell", SpawnShell());
+    bulletsJustFired += 1;
+  }
+  if (rig_.holdingObject.Get(false)) return;
+  shootStartTime = now;
+  shooting = true;
+  doReleaseFire = false;
+}
+
+// Shot timing on the audio clock: an even cadence whatever the frame rate, a shot accepted
+// up to schedulingTime before it is due, and a fresh start after a pause.
+bool WeaponBehavior::GateAllowsShot(float now) {
+  const double t = Time::dspTime();
+  if (t < lastFireTime + static_cast<double>(fireRate * 0.8f)) return false;
+  if (t > lastFireTime + firingPauseMinimumTime) nextFireTime = t;
+  if (Time::timeScale() < 1 && now < shootStartTime + fireRate) return false;
+  return t > nextFireTime - schedulingTime;
+}
+
+void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
+  if (firefx) firefx->clip = fireSnd;
+  if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
+  engine::AudioSource* src = curAutofireAsource ? autoFireAsource1.get() : autoFireAsource2.get();
+  curAutofireAsource = !curAutofireAsource;
+  if (!src || !src->clip) return;
+  src->volume = fireVol;
+  src->PlayScheduled(playTime);
+}
+
+// ---------------------------------------------------------------------------------------
+// The shot
+
+void WeaponBehavior::MeleeSwingAnimations() {
+  Animation* cam = CameraAnimationComponent.get();
+  Animation* w = WeaponAnimationComponent.get();
+  if ((!swingSide && !rig_.canBackstab.Get(false)) || meleeActive) {
+    PlayClip(cam, "CameraMeleeSwingLeft", 1.6f, 0.35f);
+    if (!meleeActive) {
+      PlayClip(w, "MeleeSwingLeft", fireAnimSpeed, 0.1f);
+      swingSide = true;
+    } else {
+      PlayClip(w, "Melee", meleeAnimSpeed, 0.1f);  // optional clip
+    }
+  } else {
+    PlayClip(cam, "CameraMeleeSwingRight", 1.7f, 0.35f);
+    PlayClip(w, "MeleeSwingRight", fireAnimSpeed, 0.1f);
+    swingSide = false;
+  }
+}
+
+engine::Routine WeaponBehavior::FireOneShot() {
+  if (meleeActive && Sprinting()) co_await engine::Wait(0.15);
+  hitCount = 0;
+  if (IsMelee() || meleeActive) {
+    MeleeSwingAnimations();
+    co_await engine::Wait(meleeActive ? offhandMeleeDelay : meleeSwingDelay);
+  } else {
+    if (useWeaponKick) {
+      PlayClip(WeaponAnimationComponent.get(), "Fire", fireAnimSpeed, fireAnimFadeSpeed);
+      WeaponKick();
+    }
+    if (doReload && !secondpistol) {
+      --bulletsLeft;
+      ++ammo;
+    }
+    if (burstFire) ++burstShotsFired;
+  }
+  if (projectileCount <= 0) co_return;
+  engine::GameObject* player = playerObj.get();
+  for (float k = 0; k < static_cast<float>(projectileCount); k += 1) {
+    direction = SprayDirection();
+    engine::Transform* cam = Camera();
+    const Vector3 camPos = cam->position();
+    const Vector3 fwd = cam->forward();
+    const Vector3 chest = player ? player->transform()->position() + player->transform()->up() * 0.8f : camPos;
+    const float d = engine::Distance(camPos, chest);
+    RaycastHit aimHit;
+    const Vector3 aimPoint = Physics::Raycast(camPos + fwd * d, fwd + direction, aimHit, range, bulletMask)
+                                 ? aimHit.point
+                                 : camPos + (fwd + direction) * 20.0f;
+    lookDirection = engine::Normalized(aimPoint - chest);
+    if (projectilePoolIndex == 0 && !IsMelee() && !meleeActive) {
+      CastHitscan(chest);
+    } else if (IsMelee() || meleeActive) {
+      MeleeTest();
+      if (meleeActive) break;  // one blow, whatever projectileCount
+    } else {
+      LaunchProjectile();
+    }
+  }
+}
+
+void WeaponBehavior::CastHitscan(const Vector3& chest) {
+  RaycastHit hit;
+  if (ThirdPerson()) {
+    if (Physics::Raycast(chest, lookDirection, hit, range, bulletMask)) HitObject(hit, lookDirection, false);
+    return;
+  }
+  const Vector3 camPos = Camera()->position();
+  const Vector3 rayDir = rig_.dzAiming.Get(false) ? weaponLookDirection + direction : direction;
+  if (!Physics::Raycast(camPos, rayDir, hit, range, bulletMask)) return;
+  const Vector3 hitDir = weaponLookDirection + direction;
+  const bool water = hit.collider && hit.collider->CompareTag("Water");
+  const Vector3 surface = hit.point;
+  HitObject(hit, hitDir, false);
+  if (!water) return;
+  // What lies below the surface takes damage and push too, without effects.
+  RaycastHit below;
+  if (Physics::Raycast(surface, direction, below, range, liquidMask)) HitObject(below, hitDir, true);
+}
+
+void WeaponBehavior::MeleeTest() {
+  rangeAmt = meleeActive ? offhandMeleeRange : range;
+  engine::CapsuleCollider* cap = rig_.capsule.get();
+  const float r = cap ? cap->radius : 0.4f;
+  const float heightMod = rig_.playerHeightMod.Get(0.0f);
+  engine::Transform* cam = Camera();
+  const Vector3 camPos = cam->position();
+  RaycastHit hit;
+  if (ThirdPerson()) {
+    const Vector3 fwd = cam->forward();
+    const float zoom = rig_.zoomDistance.Get(0.0f);
+    if (Physics::SphereCast(camPos, r * 0.3f, fwd, hit, rangeAmt + zoom + rangeAmt * heightMod * 0.5f, bulletMask))
+      HitObject(hit, fwd, false);
+    else if (Physics::Raycast(camPos, fwd, hit, rangeAmt + zoom, bulletMask))
+      HitObject(hit, fwd, false);
+    return;
+  }
+  const Vector3 dir = weaponLookDirection + direction;
+  if (Physics::SphereCast(camPos, r * 0.3f, dir, hit, rangeAmt + rangeAmt * heightMod * 0.5f, bulletMask))
+    HitObject(hit, direction, false);
+  else if (Physics::Raycast(camPos, dir, hit, rangeAmt, bulletMask))
+    HitObject(hit, direction, false);
+}
+
+void WeaponBehavior::LaunchProjectile() {
+  const LinkedTypes& n = LinkedTypes::names();
+  const bool dz = rig_.dzAiming.Get(false);
+  const bool tp = ThirdPerson();
+  const float f = dz ? 0.5f : projSpawnForward;
+  Vector3 pos;
+  engine::Quaternion rot;
+  engine::GameObject* player = playerObj.get();
+  if (tp && player) {
+    engine::Transform* pt = player->transform();
+    pos = pt->position() + pt->forward() * f + pt->up() * 0.8f;
+    rot = pt->rotation();
+  } else {
+    engine::Transform* cam = Camera();
+    pos = cam->position() + cam->forward() * f;
+    rot = cam->rotation();
+  }
+  Value result;
+  if (!CallIfPresent(FindNamedInScene(game(), n.objectPool), "SpawnPooledObj", {projectilePoolIndex, V(pos), V(rot)},
+                     &result))
+    return;
+  engine::GameObject* obj = result.type() == Value::Type::Object ? result.asObject() : nullptr;
+  if (!obj) return;  // an empty pool skips this projectile
+  projectile = obj;
+  if (auto* col = obj->GetComponent<engine::Collider>())
+    if (engine::CapsuleCollider* cap = rig_.capsule.get()) Physics::IgnoreCollision(*col, *cap);
+  if (engine::Component* arrow = FindNamed(obj, n.arrow)) {
+    CallIfPresent(arrow, "InitializeProjectile");
+    WriteNamed<float>(arrow, "damageAddAmt", ReadNamed<float>(arrow, "damageAdd", 0.0f) * fireHoldMult);
+    // projectileForce × fireHoldMult / projectileForce, without the division by zero.
+    WriteNamed<float>(arrow, "velFactor", fireHoldMult);
+    WriteNamed<int>(arrow, "objectPoolIndex", projectilePoolIndex);
+    auto* camComp = Camera()->gameObject()->GetComponent<engine::Camera>();
+    const bool near = camComp && camComp->nearClipPlane < 0.1f;
+    WriteNamed<float>(arrow, "visibleDelay", (near || tp) && !dz ? 0.2f : 0.0f);
+  }
+  projBody = obj->GetComponent<engine::Rigidbody>();
+  projectileForceAmt = pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
+  if (engine::Rigidbody* body = projBody.get()) {
+    body->SetVelocity(Vector3(0));
+    body->SetAngularVelocity(Vector3(0));
+    body->AddForce((tp ? lookDirection : direction) * projectileForceAmt, engine::ForceMode::Impulse);
+    if (projRotUp > 0 || projRotSide > 0) {
+      body->maxAngularVelocity = 10;
+      engine::Transform* bt = obj->transform();
+      body->AddTorque(bt->up() * Random::Range(projRotSide, 1.5f * projRotSide));
+      body->AddTorque(bt->right() * Random::Range(projRotUp, 1.5f * projRotUp));
+    }
+  }
+  if (engine::Component* grenade = FindNamed(obj, n.grenade))
+    WriteNamed<float>(grenade, "fuseTimeAmt", fuseTime * (1 - fireHoldMult) + 0.2f);
+  fireHoldTimer = fireHoldMult = 0;  // further projectiles of this shot fly with no hold
+}
+
+// ---------------------------------------------------------------------------------------
+// Hits
+
+void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool isSecondCast) {
+  if (!hit.collider) return;
+  if (engine::Rigidbody* body = hit.rigidbody; body && body->useGravity)
+    body->AddForceAtPosition(static_cast<float>(force) * directionArg / (Time::fixedDeltaTime() * 100), hit.point);
+  damageAmt = meleeActive ? offhandMeleeDamage : static_cast<float>(damage);
+  engine::GameObject* target = hit.collider->gameObject();
+  DamageByLayer(target, directionArg);
+  if (isSecondCast) return;
+  const bool melee = IsMelee() || meleeActive;
+  engine::Component* effects = FindNamedInScene(game(), LinkedTypes::names().weaponEffects);
+  if (!effects) return;
+  engine::Component* col = hit.collider;
+  if (target->CompareTag("Flesh")) {
+    // One flesh impact per shot, however many pellets strike; flesh takes no marks.
+    if (++hitCount == 1) CallIfPresent(effects, "ImpactEffects", {col, V(hit.point), false, melee, V(hit.normal)});
+    return;
+  }
+  CallIfPresent(effects, "ImpactEffects", {col, V(hit.point), false, melee, V(hit.normal)});
+  if (!hit.collider->isTrigger) CallIfPresent(effects, "BulletMarks", {col, V(hit.point), V(hit.normal), melee});
+}
+
+void WeaponBehavior::DamageByLayer(engine::GameObject* target, const Vector3& directionArg) {
+  const LinkedTypes& n = LinkedTypes::names();
+  engine::Component* player = rig_.fpsPlayer.get();
+  auto hitTime = [player] { CallIfPresent(player, "UpdateHitTime"); };
+  auto block = [this] {
+    if (baseball) PlayOnce(otherfx.get(), blockSound);
+  };
+  switch (target->layer()) {
+    case 0: {
+      block();
+      if (engine::Component* apple = FindNamed(target, n.appleFall)) {
+        CallIfPresent(apple, "ApplyDamage", {damageAmt});
+        hitTime();
+      }
+      if (auto* b = target->GetComponent<BreakableObject>()) {
+        b->ApplyDamage(damageAmt, false);
+        hitTime();
+      } else if (auto* e = target->GetComponent<ExplosiveObject>()) {
+        e->ApplyDamage(damageAmt);
+        hitTime();
+      } else if (auto* m = target->GetComponent<MineExplosion>()) {
+        m->ApplyDamage(damageAmt);
+        hitTime();
+      }
+      break;
+    }
+    case 1:
+      if (auto* b = target->GetComponent<BreakableObject>()) {
+        b->ApplyDamage(damageAmt, false);
+        hitTime();
+      }
+      break;
+    case 13: {
+      // Two independent tests: a collider with both components is damaged through both.
+      const Vector3 camPos = Camera()->position();
+      engine::Component* location = FindNamed(target, n.locationDamage);
+      const bool brian = ReadNamed<bool>(location, "brian", false);
+      if (engine::Component* character = FindNamed(target, n.characterDamage)) {
+        engine::Component* ai = FindNamed(target, n.ai);
+        if (ai && ai->enabled() && !ReadNamed<bool>(ai, "morvek", false) && !brian) {
+          hitTime();
+          CallIfPresent(character, "ApplyDamage",
+                        {damageAmt, V(directionArg), V(camPos), static_cast<engine::Component*>(transform()), true,
+                         false, nullptr, 0.0});
+          block();
+        }
+      }
+      if (location) {
+        engine::Component* ai = ComponentField(location, "AIComponent");
+        if (ai && ai->enabled() && !brian) {
+          hitTime();
+          CallIfPresent(location, "ApplyDamage",
+                        {damageAmt, V(directionArg), V(camPos), static_cast<engine::Component*>(transform()), true,
+                         false});
+          block();
+        }
+      }
+      break;
+    }
+    default: break;  // other layers take effects only
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Flash, shells, launcher
+
+void WeaponBehavior::MuzzFlash() {
+  if (!muzzleFlash) return;
+  const bool underwater = rig_.holdingBreath.Get(false);
+  if (!underwater)
+    if (engine::Light* l = muzzleLight_.get()) {
+      l->SetEnabled(true);
+      l->intensity = 8;
+    }
+  engine::Color c(1, 1, 1, 1);
+  if (underwater && holder_) c = holder_->waterMuzzleFlashColor;
+  c.w = Random::Range(0.4f, 0.5f);
+  muzzleFlashColor = c;
+  const Vector3 e = muzzleFlash->localEulerAngles();
+  muzzleFlash->SetLocalEulerAngles(Vector3(e.x, e.y, Random::Range(0.0f, 360.0f)));
+  if (engine::MeshRenderer* r = muzzleRenderer_.get()) {
+    r->material().SetColor("_TintColor", c);
+    r->SetEnabled(true);
+  }
+}
+
+engine::Routine WeaponBehavior::SpawnShell() {
+  if (shellEjectDelay > 0) co_await engine::Wait(shellEjectDelay);
+  const bool tp = ThirdPerson();
+  if (!tp && shellEjectPositionZoom && rig_.zoomed.Get(false) && !rig_.deadzoneZooming.Get(false))
+    shellEjectPos = shellEjectPositionZoom;
+  else
+    shellEjectPos = shellEjectPosition;  // the visible body's weapon model is not in the rig yet
+  engine::Transform* at = shellEjectPos.get();
+  if (!at) co_return;
+  const LinkedTypes& n = LinkedTypes::names();
+  Value result;
+  if (!CallIfPresent(FindNamedInScene(game(), n.objectPool), "SpawnPooledObj",
+                     {shellRBPoolIndex, V(at->position()), V(at->rotation())}, &result))
+    co_return;
+  engine::GameObject* obj = result.type() == Value::Type::Object ? result.asObject() : nullptr;
+  if (!obj) co_return;
+  shell = obj;
+  auto* body = obj->GetComponent<engine::Rigidbody>();
+  engine::Component* ejection = FindNamed(obj, n.shell);
+  if (ejection) {
+    WriteNamed<engine::Ref<engine::GameObject>>(ejection, "playerObj", playerObj);
+    WriteNamed<bool>(ejection, "dzAiming", rig_.dzAiming.Get(false));
+    engine::Rigidbody* playerBody = playerObj ? playerObj->GetComponent<engine::Rigidbody>() : nullptr;
+    WriteNamed<engine::Ref<engine::Rigidbody>>(ejection, "PlayerRigidbodyComponent", playerBody);
+    WriteNamed<engine::Ref<WeaponBehavior>>(ejection, "WeaponBehaviorComponent", this);
+    WriteNamed<engine::Ref<engine::Rigidbody>>(ejection, "RigidbodyComponent", body);
+    WriteNamed<engine::Ref<engine::Component>>(ejection, "FPSPlayerComponent", rig_.fpsPlayer);
+    WriteNamed<engine::Ref<engine::GameObject>>(ejection, "gunObj", gameObject());
+    WriteNamed<int>(ejection, "RBPoolIndex", shellRBPoolIndex);
+  }
+  if (shellEjectPosition) obj->transform()->SetParent(shellEjectPosition->parent());
+  Vector3 scale = shellScale;
+  if (tp) scale = shellScale.x > 3 ? shellScale * 0.75f : shellScale * 2.0f;
+  obj->transform()->SetLocalScale(scale);
+  shellEjectDirection = Vector3(shellSide * 0.7f + shellSide * 0.4f * Random::value(),
+                                shellUp * 0.6f + shellUp * 0.5f * Random::value(),
+                                shellForward * 0.4f + shellForward * 0.2f * Random::value());
+  if (body) {
+    Vector3 impulse = transform()->TransformDirection(shellEjectDirection) * shellForce;
+    if (tp && shellScale.x <= 3) impulse *= 1.5f;
+    body->AddForce(impulse, engine::ForceMode::Impulse);
+  }
+  CallIfPresent(ejection, "InitializeShell");
+}
+
+engine::Routine WeaponBehavior::delayrocket() {
+  if (!rpg) co_return;
+  rpg->SetActive(false);
+  co_await engine::Wait(1);
+  if (rpg) rpg->SetActive(true);
+}
+
+}  // namespace game
