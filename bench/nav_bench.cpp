@@ -1,6 +1,6 @@
 // Navigation costs. Budgets:
 //  - baking a 40 m × 40 m furnished floor (4 walls, 20 boxes) ≤ 200 ms: the Time column of
-//    BM_BakeSurvivalFloor (the fixed layout ../shared/bench/survival-layout.json; skipped
+//    BM_BakeSurvivalFloor (the fixed layout bench/data/survival-layout.json; skipped
 //    when absent) and BM_BakeGeneratedFloor (the same kind of floor, generated);
 //  - 100 agents updated ≤ 0.5 ms per frame: BM_Crowd100Update (walking only) and
 //    BM_Crowd100UpdateRetargeting (each agent re-planned every 18 frames, the enemies'
@@ -37,7 +37,7 @@ Vector3 Vec(const Value* v) {
 }
 
 std::optional<Layout> SurvivalLayout() {
-  const std::filesystem::path file = std::filesystem::path(TOVAK_SOURCE_DIR) / "../shared/bench/survival-layout.json";
+  const std::filesystem::path file = std::filesystem::path(TOVAK_SOURCE_DIR) / "bench/data/survival-layout.json";
   if (!std::filesystem::exists(file)) return std::nullopt;
   std::optional<Value> doc = ReadJsonFile(file);
   if (!doc) return std::nullopt;

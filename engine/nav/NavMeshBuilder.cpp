@@ -19,6 +19,9 @@ static_assert(sizeof(Vector3) == 3 * sizeof(float), "Recast reads vertices as pa
 
 // Most tiles a 32-bit polygon reference can address alongside enough polygons per tile.
 constexpr int kMaxTileBits = 14;
+// A detail sample spacing (m) no polygon can hold a sample at: the detail pass then only
+// triangulates each polygon.
+constexpr float kNoDetailSamples = 1.0e4f;
 // Shapes with more triangles than this are never tested for convexity (terrain, levels).
 constexpr int kMaxSolidShapeTriangles = 512;
 
@@ -209,8 +212,8 @@ void AddSolid(rcContext& ctx, rcHeightfield& hf, const Prepared& p, const SolidS
 
 // Returns Detour tile data (owned by the caller, freed with dtFree) or null when the tile
 // holds nothing walkable. *polys receives its polygon count.
-unsigned char* BuildTile(rcContext& ctx, const Prepared& p, const TileJob& job, const rcConfig& base, int tx, int ty,
-                         int maxPolys, int* dataSize, int* polys) {
+unsigned char* BuildTile(rcContext& ctx, const Prepared& p, const TileJob& job, const rcConfig& base,
+                         NavMeshPartition partition, int tx, int ty, int maxPolys, int* dataSize, int* polys) {
   *dataSize = 0;
   *polys = 0;
   rcConfig cfg = base;
@@ -238,8 +241,18 @@ unsigned char* BuildTile(rcContext& ctx, const Prepared& p, const TileJob& job, 
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return nullptr;
   hf.reset();
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return nullptr;
-  if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
-  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+  switch (partition) {
+    case NavMeshPartition::Monotone:
+      if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+      break;
+    case NavMeshPartition::Layers:
+      if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) return nullptr;
+      break;
+    case NavMeshPartition::Watershed:
+      if (!rcBuildDistanceField(&ctx, *chf)) return nullptr;
+      if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return nullptr;
+      break;
+  }
 
   ContourPtr cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return nullptr;
@@ -318,17 +331,20 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshSource& source, 
   cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
   cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
   cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
-  cfg.maxSimplificationError = 1.3f;
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+  cfg.maxSimplificationError = s.edgeMaxError;
   cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
-  cfg.mergeRegionArea = 400;
-  cfg.maxVertsPerPoly = 6;
+  cfg.mergeRegionArea = s.mergeRegionSize * s.mergeRegionSize;
+  cfg.maxVertsPerPoly = s.vertsPerPoly;
   cfg.tileSize = s.tileSize;
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = s.cellSize * 6;
-  cfg.detailSampleMaxError = s.cellHeight;
+  // Below 0.9 cells means "no height samples". Recast as packaged here crashes in the
+  // detail pass when handed 0 for that; samples too far apart to fall on any polygon give
+  // the same mesh safely.
+  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? kNoDetailSamples : s.cellSize * s.detailSampleDistance;
+  cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
   // Recast puts a surface on top of the voxel it falls in, up to a whole cell above it.
   // With the vertical grid offset by half a cell, and the finished mesh lowered by as
   // much, the error is at most half a cell either way, and none for floors at multiples
@@ -399,7 +415,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshSource& source, 
       const TileJob& job = jobs[static_cast<std::size_t>(x + z * tilesX)];
       if (job.openTris.empty() && job.solids.empty()) continue;
       int size = 0, polys = 0;
-      unsigned char* data = BuildTile(ctx, p, job, cfg, x, z, params.maxPolys, &size, &polys);
+      unsigned char* data = BuildTile(ctx, p, job, cfg, s.partition, x, z, params.maxPolys, &size, &polys);
       if (!data) continue;
       if (dtStatusFailed(impl->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);

@@ -2,6 +2,9 @@
 
 #include "engine/reflect/Reflect.h"
 
+TOVAK_ENUM(engine::NavMeshPartition, {engine::NavMeshPartition::Watershed, "Watershed"},
+           {engine::NavMeshPartition::Monotone, "Monotone"}, {engine::NavMeshPartition::Layers, "Layers"});
+
 namespace engine {
 
 TOVAK_REGISTER(NavMeshSettings, Component) {
@@ -12,6 +15,13 @@ TOVAK_REGISTER(NavMeshSettings, Component) {
   t.Field("cellSize", &NavMeshSettings::cellSize);
   t.Field("cellHeight", &NavMeshSettings::cellHeight);
   t.Field("minRegionArea", &NavMeshSettings::minRegionArea);
+  t.Field("mergeRegionSize", &NavMeshSettings::mergeRegionSize);
+  t.Field("edgeMaxLength", &NavMeshSettings::edgeMaxLength);
+  t.Field("edgeMaxError", &NavMeshSettings::edgeMaxError);
+  t.Field("vertsPerPoly", &NavMeshSettings::vertsPerPoly);
+  t.Field("detailSampleDistance", &NavMeshSettings::detailSampleDistance);
+  t.Field("detailSampleMaxError", &NavMeshSettings::detailSampleMaxError);
+  t.Field("partition", &NavMeshSettings::partition);
   t.Field("walkableLayerMask", &NavMeshSettings::walkableLayerMask);
 }
 
@@ -24,6 +34,13 @@ NavMeshBuildSettings NavMeshSettings::buildSettings() const {
   s.cellSize = cellSize;
   s.cellHeight = cellHeight;
   s.minRegionArea = minRegionArea;
+  s.mergeRegionSize = mergeRegionSize;
+  s.edgeMaxLength = edgeMaxLength;
+  s.edgeMaxError = edgeMaxError;
+  s.vertsPerPoly = vertsPerPoly;
+  s.detailSampleDistance = detailSampleDistance;
+  s.detailSampleMaxError = detailSampleMaxError;
+  s.partition = partition;
   return s;
 }
 

@@ -64,6 +64,7 @@ struct NavSystem::Impl {
   int capacity = 0;
   int placed = 0;
   std::vector<NavMeshAgent*> agents;  // in the order they were enabled: the crowd's order
+  std::vector<NavMeshAgent*> order;   // scratch copy of `agents` for the frame update
   dtQueryFilter filter;
 
   NavMeshData::Impl* nav() const { return mesh ? &mesh->impl() : nullptr; }
@@ -201,7 +202,9 @@ struct NavSystem::Impl {
     Vector3 end = goal;
     if (partial) nav()->query->closestPointOnPoly(polys[n - 1], Ptr(goal), Ptr(end), nullptr);
     ag->corridor.setCorridor(Ptr(end), polys, n);
-    ag->boundary.reset();
+    // The local boundary (walls near the agent) depends on where it stands, not where it
+    // goes: the crowd renews it as the agent moves, and dropping it here would make every
+    // re-plan pay for a wall search.
     ag->partial = partial;
     ag->targetRef = partial && unfinished ? endRef : polys[n - 1];
     std::memcpy(ag->targetPos, partial && unfinished ? Ptr(goal) : Ptr(end), sizeof ag->targetPos);
@@ -338,8 +341,20 @@ bool NavSystem::Bake() {
 bool NavSystem::Bake(const NavMeshSource& source, const NavMeshBuildSettings& settings) {
   // The key covers the geometry and every setting that shapes the mesh.
   std::uint64_t key = source.Hash();
-  const float values[] = {settings.agentRadius, settings.agentHeight, settings.agentClimb, settings.agentSlope,
-                          settings.cellSize,    settings.cellHeight,  settings.minRegionArea,
+  const float values[] = {settings.agentRadius,
+                          settings.agentHeight,
+                          settings.agentClimb,
+                          settings.agentSlope,
+                          settings.cellSize,
+                          settings.cellHeight,
+                          settings.minRegionArea,
+                          static_cast<float>(settings.mergeRegionSize),
+                          settings.edgeMaxLength,
+                          settings.edgeMaxError,
+                          static_cast<float>(settings.vertsPerPoly),
+                          settings.detailSampleDistance,
+                          settings.detailSampleMaxError,
+                          static_cast<float>(settings.partition),
                           static_cast<float>(settings.tileSize)};
   for (float v : values) {
     std::uint32_t bits;
@@ -465,8 +480,10 @@ bool NavSystem::PathPending(const NavMeshAgent& a) const {
 void NavSystem::AfterUpdate(float dt, float) {
   Impl& m = *impl_;
   if (!m.mesh || m.agents.empty()) return;
-  // Placement can grow the crowd and re-place everyone; work on a copy of the order.
-  const std::vector<NavMeshAgent*> order = m.agents;
+  // Placement can grow the crowd and re-place everyone; work on a copy of the order
+  // (kept from frame to frame, so that copying does not allocate).
+  std::vector<NavMeshAgent*>& order = m.order;
+  order.assign(m.agents.begin(), m.agents.end());
   for (NavMeshAgent* a : order) m.Prepare(*a);
   // Game time only: at time scale 0 nothing steps, not even the push between agents.
   if (!(dt > 0) || !m.crowd) return;

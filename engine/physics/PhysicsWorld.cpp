@@ -144,16 +144,24 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     if (!filter.Accept(p)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    Keep(hits, all, {p, r.m_hitFraction, Normalized(FromBt(n)), FromBt(from_.lerp(to_, r.m_hitFraction))});
-    if (all) return m_closestHitFraction;
+    const Candidate c{p, r.m_hitFraction, Normalized(FromBt(n)), FromBt(from_.lerp(to_, r.m_hitFraction))};
+    if (all) {
+      Keep(hits, true, c);
+      return m_closestHitFraction;
+    }
+    // The nearest hit alone needs no list (a ray per agent per poll must not allocate).
+    if (!any || c.fraction < nearest.fraction) nearest = c;
+    any = true;
     m_collisionObject = r.m_collisionObject;
-    m_closestHitFraction = hits[0].fraction;
+    m_closestHitFraction = nearest.fraction;
     return m_closestHitFraction;
   }
   QueryFilter filter;
   bool all;
   btVector3 from_, to_;
-  std::vector<Candidate> hits;
+  std::vector<Candidate> hits;  // all: one per collider
+  Candidate nearest{};          // otherwise: the nearest, when `any`
+  bool any = false;
 };
 
 // Exact ray tests for the primitive shapes (Bullet's general convex cast is an iterative
@@ -278,6 +286,11 @@ struct RayWalker {
   void Visit(btCollisionObject* obj) {
     if (collector.m_closestHitFraction == 0) return;
     if (!collector.needsCollision(obj->getBroadphaseHandle())) return;
+    // A one-collider body on a layer the mask leaves out is not worth the shape test.
+    if (obj->getUserIndex() == kTagBody) {
+      const auto* b = static_cast<const BodyProxy*>(obj->getUserPointer());
+      if (b->parts.size() == 1 && !collector.filter.Accept(b->parts[0])) return;
+    }
     const btCollisionShape* shape = obj->getCollisionShape();
     if (IsPrimitive(shape)) {
       const btTransform inv = obj->getWorldTransform().inverse();
@@ -521,7 +534,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderProxy& p) {
     MarkHot(p);
     Loosen(p);
   } else {
-    movingTreeDirty = true;
+    movingTreeStale = true;
   }
 }
 
@@ -536,7 +549,8 @@ void PhysicsWorld::Impl::Loosen(ColliderProxy& p) {
 
 void PhysicsWorld::Impl::PrepareRayTrees() {
   if (staticTreeDirty || loose.size() > 64) {
-    std::vector<QueryTree::Item> items;
+    std::vector<QueryTree::Item>& items = treeItems;
+    items.clear();
     items.reserve(colliders.size());
     for (auto& cp : colliders) {
       ColliderProxy& p = *cp;
@@ -548,13 +562,20 @@ void PhysicsWorld::Impl::PrepareRayTrees() {
       p.inLoose = false;
     }
     loose.clear();
-    staticTree.Build(std::move(items));
+    staticTree.Build(items);
     staticTreeDirty = false;
     // Building reorders the items; each collider learns where it went.
     staticTree.ForEachSlot([](int slot, btCollisionObject* o) { static_cast<ColliderProxy*>(o->getUserPointer())->treeSlot = slot; });
   }
-  if (movingTreeDirty) {
-    std::vector<QueryTree::Item> items;
+  // Refits are cheap but loosen the tree as bodies wander; rebuild a few times a second.
+  constexpr int kRefitsPerRebuild = 16;
+  if (!movingTreeDirty && movingTreeStale && movingTreeRefits < kRefitsPerRebuild) {
+    movingTree.Refit();
+    ++movingTreeRefits;
+    movingTreeStale = false;
+  } else if (movingTreeDirty || movingTreeStale) {
+    std::vector<QueryTree::Item>& items = treeItems;
+    items.clear();
     for (auto& bp : bodies) {
       if (bp->body->isInWorld()) {
         const btBroadphaseProxy* h = bp->body->getBroadphaseHandle();
@@ -565,8 +586,9 @@ void PhysicsWorld::Impl::PrepareRayTrees() {
         items.push_back({h->m_aabbMin, h->m_aabbMax, r->object.get()});
       }
     }
-    movingTree.Build(std::move(items));
-    movingTreeDirty = false;
+    movingTree.Build(items);
+    movingTreeDirty = movingTreeStale = false;
+    movingTreeRefits = 0;
   }
 }
 
@@ -825,6 +847,10 @@ void PhysicsWorld::Impl::ApplySettings(BodyProxy& b) {
 
 void PhysicsWorld::Impl::SyncForQuery(bool allStatics) {
   BuildPending();
+  // Everything a sync reads is a transform; when none changed since the last one, every
+  // stamp still matches and the walk over all bodies can be skipped.
+  const std::uint64_t changes = Transform::changeCount();
+  if (changes == syncedAllAt || (!allStatics && changes == syncedHotAt)) return;
   for (auto& bp : bodies) {
     BodyProxy& b = *bp;
     for (ColliderProxy* r : b.riders)
@@ -838,7 +864,7 @@ void PhysicsWorld::Impl::SyncForQuery(bool allStatics) {
     }
     if (b.body->isInWorld()) world->updateSingleAabb(b.body.get());
     b.stamp.Capture(b.rb->transform(), nullptr);
-    movingTreeDirty = true;
+    movingTreeStale = true;
     for (ColliderProxy* r : b.riders) PlaceOwnObject(*r);
   }
   if (allStatics) {
@@ -852,13 +878,15 @@ void PhysicsWorld::Impl::SyncForQuery(bool allStatics) {
       if (!p.stamp.Same(p.collider->transform(), nullptr)) PlaceOwnObject(p);
     }
   }
+  syncedHotAt = changes;
+  if (allStatics) syncedAllAt = changes;
 }
 
 void PhysicsWorld::Impl::SyncForStep(float dt) {
   lastDt = dt;
   BuildPending();
   // Colliders first: shape fields, triggers, scale and re-parenting.
-  std::vector<float> key;
+  std::vector<float>& key = shapeKeyScratch;
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     ColliderProxy& p = *colliders[i];
     Collider& c = *p.collider;
@@ -974,14 +1002,24 @@ void PhysicsWorld::Impl::BuildJoint(JointProxy& j) {
 
 // ================================================================ Impl: contacts
 
+std::ptrdiff_t PairList::Find(std::pair<std::uint64_t, std::uint64_t> key) const {
+  auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                             [](const PairState& p, const std::pair<std::uint64_t, std::uint64_t>& k) { return p.key() < k; });
+  return it != pairs.end() && it->key() == key ? it - pairs.begin() : -1;
+}
+
 void PhysicsWorld::Impl::GatherAndDispatch() {
-  std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> now;
+  // Every touching point of this step, in runs of one collider pair; sorted by pair (then
+  // by encounter order) they give the pairs in the fixed order of the callbacks. All lists
+  // here are members reused from step to step: a steady scene allocates nothing.
+  gathered.clear();
+  gatheredPoints.clear();
   const int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
-    if (!ObjectsMayPair(o0, o1)) continue;
+    if (m->getNumContacts() == 0 || !ObjectsMayPair(o0, o1)) continue;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       ColliderProxy* c0 = Resolve(o0, pt.m_index0, pt.m_partId0);
@@ -989,103 +1027,134 @@ void PhysicsWorld::Impl::GatherAndDispatch() {
       if (!c0 || !c1 || c0 == c1) continue;
       const bool trigger = c0->trigger || c1->trigger;
       if (pt.getDistance() > (trigger ? 0.0f : kTouchSlop)) continue;
-      if (!CollidersMayTouch(*c0, *c1)) continue;
       const bool swap = c0->order > c1->order;
       ColliderProxy* lo = swap ? c1 : c0;
       ColliderProxy* hi = swap ? c0 : c1;
-      auto [it, fresh] = now.try_emplace({lo->order, hi->order});
-      PairState& s = it->second;
-      if (fresh) {
-        s.a = lo->collider;
-        s.b = hi->collider;
-        s.bodyA = lo->body ? lo->body->rb : nullptr;
-        s.bodyB = hi->body ? hi->body->rb : nullptr;
-        s.orderA = lo->order;
-        s.orderB = hi->order;
-        s.trigger = trigger;
-        const Vector3 va = lo->body ? lo->body->preStepVelocity : Vector3(0);
-        const Vector3 vb = hi->body ? hi->body->preStepVelocity : Vector3(0);
-        s.relativeVelocity = va - vb;
+      const std::pair<std::uint64_t, std::uint64_t> key{lo->order, hi->order};
+      if (gathered.empty() || gathered.back().key != key) {
+        if (!CollidersMayTouch(*c0, *c1)) continue;
+        gathered.push_back({key, static_cast<std::uint32_t>(gathered.size()), lo, hi, trigger,
+                            static_cast<std::uint32_t>(gatheredPoints.size()), 0, Vector3(0)});
       }
       if (trigger) continue;
+      GatheredRun& run = gathered.back();
       // Bullet's normal points from object 1 towards object 0.
       Vector3 normal = Normalized(FromBt(pt.m_normalWorldOnB));
       if (swap) normal = -normal;
-      ContactPoint cp;
+      ContactPoint& cp = gatheredPoints.emplace_back();
       cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       cp.normal = normal;
       cp.separation = pt.getDistance();
       cp.thisCollider = lo->collider;
       cp.otherCollider = hi->collider;
-      s.contacts.push_back(cp);
-      s.impulse += normal * pt.getAppliedImpulse();
+      ++run.pointCount;
+      run.impulse += normal * pt.getAppliedImpulse();
     }
   }
-  struct Event {
-    Phase phase;
-    PairState state;
-  };
-  std::vector<Event> events;
-  auto pi = contacts.begin();
-  auto ni = now.begin();
-  while (pi != contacts.end() || ni != now.end()) {
-    if (ni == now.end() || (pi != contacts.end() && pi->first < ni->first)) {
-      events.push_back({Phase::Exit, pi->second});
-      events.back().state.contacts.clear();
-      events.back().state.impulse = Vector3(0);
+  std::sort(gathered.begin(), gathered.end(), [](const GatheredRun& x, const GatheredRun& y) {
+    return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+  });
+  PairList& now = previous;  // the list of two steps ago becomes this step's
+  now.Clear();
+  for (const GatheredRun& g : gathered) {
+    if (now.pairs.empty() || now.pairs.back().key() != g.key) {
+      PairState& s = now.pairs.emplace_back();
+      s.a = g.lo->collider;
+      s.b = g.hi->collider;
+      s.bodyA = g.lo->body ? g.lo->body->rb : nullptr;
+      s.bodyB = g.hi->body ? g.hi->body->rb : nullptr;
+      s.orderA = g.key.first;
+      s.orderB = g.key.second;
+      s.trigger = g.trigger;
+      const Vector3 va = g.lo->body ? g.lo->body->preStepVelocity : Vector3(0);
+      const Vector3 vb = g.hi->body ? g.hi->body->preStepVelocity : Vector3(0);
+      s.relativeVelocity = va - vb;
+      s.firstPoint = static_cast<std::uint32_t>(now.points.size());
+    }
+    PairState& s = now.pairs.back();
+    now.points.insert(now.points.end(), gatheredPoints.begin() + g.firstPoint,
+                      gatheredPoints.begin() + g.firstPoint + g.pointCount);
+    s.pointCount += g.pointCount;
+    s.impulse += g.impulse;
+  }
+  events.clear();
+  std::size_t pi = 0, ni = 0;
+  const std::size_t pn = contacts.pairs.size(), nn = now.pairs.size();
+  while (pi < pn || ni < nn) {
+    if (ni == nn || (pi < pn && contacts.pairs[pi].key() < now.pairs[ni].key())) {
+      events.push_back({static_cast<int>(Phase::Exit), static_cast<std::uint32_t>(pi), contacts.pairs[pi].key()});
       ++pi;
-    } else if (pi == contacts.end() || ni->first < pi->first) {
-      events.push_back({Phase::Enter, ni->second});
+    } else if (pi == pn || now.pairs[ni].key() < contacts.pairs[pi].key()) {
+      events.push_back({static_cast<int>(Phase::Enter), static_cast<std::uint32_t>(ni), now.pairs[ni].key()});
       ++ni;
     } else {
-      ni->second.entered = pi->second.entered;
-      events.push_back({Phase::Stay, ni->second});
+      now.pairs[ni].entered = contacts.pairs[pi].entered;
+      events.push_back({static_cast<int>(Phase::Stay), static_cast<std::uint32_t>(ni), now.pairs[ni].key()});
       ++pi;
       ++ni;
     }
   }
-  contacts = std::move(now);
-  for (const Event& e : events) {
-    if (e.phase == Phase::Exit) {
-      if (e.state.entered) Deliver(e.state, e.phase, false);
+  std::swap(contacts, previous);  // `previous` now holds the last step's pairs, for the exits
+  for (const PairEvent& e : events) {
+    const Phase phase = static_cast<Phase>(e.phase);
+    if (phase == Phase::Exit) {
+      PairState s = previous.pairs[e.index];
+      if (!s.entered) continue;
+      s.pointCount = 0;
+      s.impulse = Vector3(0);
+      Deliver(s, nullptr, phase);
       continue;
     }
-    // A callback earlier in this list may have ended the pair (disabling a collider).
-    auto it = contacts.find({e.state.orderA, e.state.orderB});
-    if (it == contacts.end()) continue;
-    if (e.phase == Phase::Enter) it->second.entered = true;
-    Deliver(e.state, e.phase, true);
+    // A callback earlier in this list may have ended the pair (disabling a collider) and
+    // so moved the others in the list: look the pair up again, and hand out a copy.
+    const std::ptrdiff_t i = contacts.Find(e.key);
+    if (i < 0) continue;
+    if (phase == Phase::Enter) contacts.pairs[static_cast<std::size_t>(i)].entered = true;
+    const PairState s = contacts.pairs[static_cast<std::size_t>(i)];
+    Deliver(s, contacts.points.data() + s.firstPoint, phase);
   }
 }
 
 void PhysicsWorld::Impl::DispatchExitsOf(std::uint64_t order) {
   std::vector<PairState> ended;
-  for (auto it = contacts.begin(); it != contacts.end();) {
-    if (it->first.first == order || it->first.second == order) {
-      ended.push_back(std::move(it->second));
-      it = contacts.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(contacts.pairs, [&](const PairState& s) {
+    if (s.orderA != order && s.orderB != order) return false;
+    ended.push_back(s);
+    return true;
+  });
   for (PairState& s : ended) {
     if (!s.entered) continue;
-    s.contacts.clear();
+    s.pointCount = 0;
     s.impulse = Vector3(0);
-    Deliver(s, Phase::Exit, false);
+    Deliver(s, nullptr, Phase::Exit);
   }
 }
 
-void PhysicsWorld::Impl::Deliver(const PairState& s, Phase phase, bool) {
+void PhysicsWorld::Impl::Deliver(const PairState& s, const ContactPoint* points, Phase phase) {
   const char* what = phase == Phase::Enter ? "a contact Enter callback"
                      : phase == Phase::Stay ? "a contact Stay callback"
                                             : "a contact Exit callback";
+  // The Collision handed out is kept per nesting level, so that its contact list keeps
+  // its storage from call to call.
+  if (deliverDepth >= static_cast<int>(collisionScratch.size())) collisionScratch.push_back(std::make_unique<Collision>());
+  Collision& col = *collisionScratch[static_cast<std::size_t>(deliverDepth)];
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+  } guard(deliverDepth);
   auto side = [&](const Ref<Collider>& self, const Ref<Collider>& other, const Ref<Rigidbody>& selfBody,
                   const Ref<Rigidbody>& otherBody, bool flip) {
     Collider* me = self.get();
     Collider* them = other.get();
     if (!me || !them) return;
-    Collision col;
+    col.collider = nullptr;
+    col.rigidbody = nullptr;
+    col.gameObject = nullptr;
+    col.transform = nullptr;
+    col.relativeVelocity = Vector3(0);
+    col.impulse = Vector3(0);
+    col.contacts.clear();
     if (!s.trigger) {
       col.collider = them;
       col.rigidbody = otherBody.get();
@@ -1094,7 +1163,7 @@ void PhysicsWorld::Impl::Deliver(const PairState& s, Phase phase, bool) {
       col.transform = go->transform();
       col.relativeVelocity = flip ? -s.relativeVelocity : s.relativeVelocity;
       col.impulse = flip ? -s.impulse : s.impulse;
-      col.contacts = s.contacts;
+      if (points) col.contacts.assign(points, points + s.pointCount);
       if (flip)
         for (ContactPoint& cp : col.contacts) {
           cp.normal = -cp.normal;
@@ -1141,7 +1210,7 @@ void PhysicsWorld::FixedStep(float dt) {
   Impl& m = *impl_;
   m.SyncForStep(dt);
   m.world->stepSimulation(dt, 0, dt);
-  m.movingTreeDirty = true;
+  m.movingTreeStale = true;
   m.WriteBack();
   m.GatherAndDispatch();
 }
@@ -1230,7 +1299,7 @@ void PhysicsWorld::Unregister(Collider& c, bool notify) {
   std::erase_if(impl_->colliders, [&](const auto& q) { return q.get() == p; });
   if (notify) impl_->DispatchExitsOf(order);
   else
-    std::erase_if(impl_->contacts, [&](const auto& kv) { return kv.first.first == order || kv.first.second == order; });
+    std::erase_if(impl_->contacts.pairs, [&](const PairState& s) { return s.orderA == order || s.orderB == order; });
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -1352,8 +1421,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, false, from, to);
   WalkRay(*impl_, from, to, cb);
-  if (cb.hits.empty()) return false;
-  if (hit) *hit = MakeHit(cb.hits[0], length);
+  if (!cb.any) return false;
+  if (hit) *hit = MakeHit(cb.nearest, length);
   return true;
 }
 

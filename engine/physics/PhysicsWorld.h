@@ -8,8 +8,9 @@
 // was set by hand; after the step it writes the transforms of dynamic bodies that moved
 // (parents before children). Queries (while autoSyncTransforms is on) first read every
 // body and trigger, and those static colliders that were created or moved within the last
-// second of steps; all other static colliders are read at each step, after animation
-// (phase 7) and by SyncTransforms(). So a static collider that stood still for a long time
+// second of steps (a query made when no transform changed since the last sync, as
+// Transform::changeCount() tells, reads nothing); all other static colliders are read at
+// each step, after animation (phase 7) and by SyncTransforms(). So a static collider that stood still for a long time
 // and is moved by hand shows at the next of those points; call SyncTransforms() to have a
 // query in the same phase see it. Shape fields, body tuning fields and re-parenting are
 // read at the next step; a new collider is built at the next query or step.

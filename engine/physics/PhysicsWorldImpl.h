@@ -109,15 +109,30 @@ struct JointProxy {
 };
 
 // A contact between two colliders as one step saw it; `a` is the one registered first.
+// Plain data, so that the lists below keep their storage from step to step.
 struct PairState {
   Ref<Collider> a, b;
   Ref<Rigidbody> bodyA, bodyB;
   std::uint64_t orderA = 0, orderB = 0;
   bool trigger = false;
   bool entered = false;  // its Enter went out (an Exit only follows an Enter)
-  std::vector<ContactPoint> contacts;  // as seen from a
+  // Its contact points (as seen from a): a range of the owning list's `points`.
+  std::uint32_t firstPoint = 0, pointCount = 0;
   Vector3 impulse{0, 0, 0};            // on a
   Vector3 relativeVelocity{0, 0, 0};   // a minus b
+  std::pair<std::uint64_t, std::uint64_t> key() const { return {orderA, orderB}; }
+};
+
+// The pairs of one step, sorted by (orderA, orderB), and their contact points.
+struct PairList {
+  std::vector<PairState> pairs;
+  std::vector<ContactPoint> points;
+  void Clear() {
+    pairs.clear();
+    points.clear();
+  }
+  // Index of the pair with that key, or -1.
+  std::ptrdiff_t Find(std::pair<std::uint64_t, std::uint64_t> key) const;
 };
 
 struct PhysicsWorld::Impl {
@@ -139,7 +154,32 @@ struct PhysicsWorld::Impl {
   std::array<std::uint32_t, 32> layerIgnore{};  // bit b of [a]: layers a and b ignore each other
   bool anyLayerIgnored = false;
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // by object handle, low first
-  std::map<std::pair<std::uint64_t, std::uint64_t>, PairState> contacts;
+  PairList contacts;  // as of the last step, less those ended since
+  // Scratch of the contact pass, kept so that steps do not allocate.
+  // A run of touching points of one collider pair, as met in the manifolds.
+  struct GatheredRun {
+    std::pair<std::uint64_t, std::uint64_t> key;
+    std::uint32_t seq;  // encounter order: runs of one pair keep it
+    ColliderProxy* lo;
+    ColliderProxy* hi;
+    bool trigger;
+    std::uint32_t firstPoint, pointCount;  // into gatheredPoints
+    Vector3 impulse;
+  };
+  struct PairEvent {
+    int phase;            // Phase
+    std::uint32_t index;  // Exit: into `previous`; Enter and Stay: into `contacts` when gathered
+    std::pair<std::uint64_t, std::uint64_t> key;
+  };
+  PairList previous;
+  std::vector<GatheredRun> gathered;
+  std::vector<ContactPoint> gatheredPoints;
+  std::vector<PairEvent> events;
+  std::vector<float> shapeKeyScratch;
+  // One Collision per nesting level of contact callbacks (a callback may end other
+  // contacts, whose exits are delivered inside it).
+  std::vector<std::unique_ptr<Collision>> collisionScratch;
+  int deliverDepth = 0;
   Vector3 gravity{0, -9.81f, 0};
   float lastDt = 0.02f;
   bool pendingBuild = false;
@@ -148,7 +188,15 @@ struct PhysicsWorld::Impl {
   // those added or moved since it was built) and one of bodies and their triggers.
   QueryTree staticTree, movingTree;
   std::vector<ColliderProxy*> loose;
-  bool staticTreeDirty = true, movingTreeDirty = true;
+  std::vector<QueryTree::Item> treeItems;  // scratch of tree builds
+  // Dirty: bodies or riders came or went (rebuild). Stale: only their boxes moved (refit,
+  // with a rebuild now and then so that the tree does not degrade as they wander).
+  bool staticTreeDirty = true, movingTreeDirty = true, movingTreeStale = false;
+  int movingTreeRefits = 0;
+  // Transform::changeCount() as of the last sync of every body and trigger plus the
+  // recently moved static colliders (hot), and of the last sync of every static collider
+  // too (all); a query with nothing moved since skips its sync.
+  std::uint64_t syncedHotAt = ~std::uint64_t{0}, syncedAllAt = ~std::uint64_t{0};
   std::vector<ColliderProxy*> hot;  // static colliders moved or built in the last kHotSteps steps
 
   // ---- Filtering ----
@@ -194,7 +242,7 @@ struct PhysicsWorld::Impl {
   void GatherAndDispatch();
   void DispatchExitsOf(std::uint64_t order);
   enum class Phase { Enter, Stay, Exit };
-  void Deliver(const PairState& s, Phase phase, bool checkLive);
+  void Deliver(const PairState& s, const ContactPoint* points, Phase phase);
 };
 
 // Shape user pointers name their collider proxy (compound children included).

@@ -14,8 +14,12 @@ class QueryTree {
     btVector3 min, max;
     btCollisionObject* object;
   };
-  // Rebuilds the tree over these items (their boxes as given).
-  void Build(std::vector<Item> items);
+  // Rebuilds the tree over these items (their boxes as given). Takes them over and hands
+  // back the old item storage in `items`, so that rebuilding does not allocate.
+  void Build(std::vector<Item>& items);
+  // Reads every item's box again from its object's broadphase entry and refits the
+  // nodes round them (same shape of tree: cheap, but loosens as the objects wander).
+  void Refit();
   void Clear();
   // Leaves an item out of later walks (its object moved or went away).
   void Forget(int slot) {

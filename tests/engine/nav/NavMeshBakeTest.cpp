@@ -195,4 +195,102 @@ TEST(NavMeshBakeInput, SlopesSteeperThanTheLimitAreNotWalkable) {
   EXPECT_FALSE(rampTop(2.5f)) << "a 58 degree slope baked walkable";
 }
 
+// Each way of cutting the walkable area into regions and polygons still yields a mesh
+// that routes round the wall, and the polygon settings reach the bake (they change it).
+TEST(NavMeshBakeInput, RegionAndPolygonSettingsShapeTheMeshAndAllRouteRoundTheWall) {
+  struct Case {
+    const char* what;
+    NavMeshBuildSettings settings;
+  };
+  auto with = [](auto change) {
+    NavMeshBuildSettings s;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"defaults (watershed)", {}},
+      {"monotone", with([](NavMeshBuildSettings& s) { s.partition = NavMeshPartition::Monotone; })},
+      {"layers", with([](NavMeshBuildSettings& s) { s.partition = NavMeshPartition::Layers; })},
+      {"triangles only", with([](NavMeshBuildSettings& s) { s.vertsPerPoly = 3; })},
+      {"no edge limit", with([](NavMeshBuildSettings& s) { s.edgeMaxLength = 0; })},
+      {"no detail", with([](NavMeshBuildSettings& s) { s.detailSampleDistance = 0; })},
+      {"coarse borders, big merges", with([](NavMeshBuildSettings& s) {
+         s.edgeMaxError = 3;
+         s.mergeRegionSize = 60;
+         s.minRegionArea = 8 * 8 * 0.04f;
+       })},
+  };
+  LogCapture quiet;
+  int hexPolys = 0;
+  for (const Case& c : cases) {
+    auto mesh = NavMeshBuilder::Build(FloorWithWall(), c.settings);
+    ASSERT_TRUE(mesh) << c.what;
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({0, 0, -5}, {0, 0, 5}, NavMesh::AllAreas, path)) << c.what;
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << c.what;
+    EXPECT_GT(path.length(), 10.0f) << c.what << ": the route must leave the wall's line";
+    NavMeshHit hit;
+    EXPECT_FALSE(mesh->SamplePosition({0, 3.0f, 0}, hit, 0.5f, NavMesh::AllAreas)) << c.what << ": wall top walkable";
+    if (c.settings.vertsPerPoly == 6 && c.settings.partition == NavMeshPartition::Watershed && hexPolys == 0)
+      hexPolys = mesh->polygonCount();
+    if (c.settings.vertsPerPoly == 3) {
+      EXPECT_GT(mesh->polygonCount(), hexPolys) << "vertsPerPoly was not applied";
+    }
+  }
+  EXPECT_EQ(quiet.warnings("settings adjusted"), 0);
+}
+
+// A step lower than the climb is walked onto; a higher one is not (0.9 m is what a
+// crate-strewn level is baked with).
+TEST(NavMeshBakeInput, TheClimbDecidesWhichStepsConnect) {
+  NavMeshSource s;
+  s.AddBox(kFloor.center, kFloor.size);
+  s.AddBox({5, 0.4f, 5}, {4, 0.8f, 4});  // a 0.8 m platform
+  LogCapture quiet;
+  for (float climb : {0.9f, 0.4f}) {
+    NavMeshBuildSettings settings;
+    settings.agentClimb = climb;
+    auto mesh = NavMeshBuilder::Build(s, settings);
+    ASSERT_TRUE(mesh);
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({-5, 0, -5}, {5, 0.8f, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, climb > 0.8f ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial)
+        << "climb " << climb;
+  }
+}
+
+// Out-of-range polygon and region settings fall back to the defaults with a note.
+TEST(NavMeshBakeInput, UnusablePolygonSettingsAreReplaced) {
+  struct Case {
+    const char* what;
+    NavMeshBuildSettings settings;
+  };
+  auto with = [](auto change) {
+    NavMeshBuildSettings s;
+    change(s);
+    return s;
+  };
+  const Case cases[] = {
+      {"vertsPerPoly", with([](NavMeshBuildSettings& s) { s.vertsPerPoly = 12; })},
+      {"vertsPerPoly", with([](NavMeshBuildSettings& s) { s.vertsPerPoly = 2; })},
+      {"mergeRegionSize", with([](NavMeshBuildSettings& s) { s.mergeRegionSize = -1; })},
+      {"edgeMaxError", with([](NavMeshBuildSettings& s) { s.edgeMaxError = std::numeric_limits<float>::infinity(); })},
+      {"edgeMaxLength", with([](NavMeshBuildSettings& s) { s.edgeMaxLength = -3; })},
+      {"detailSampleMaxError", with([](NavMeshBuildSettings& s) { s.detailSampleMaxError = -1; })},
+      {"partition", with([](NavMeshBuildSettings& s) { s.partition = static_cast<NavMeshPartition>(7); })},
+  };
+  const NavMeshBuildSettings d;
+  for (const Case& c : cases) {
+    std::string notes;
+    const NavMeshBuildSettings fixed = c.settings.Sanitized(&notes);
+    EXPECT_NE(notes.find(c.what), std::string::npos) << c.what << ": " << notes;
+    EXPECT_EQ(fixed.vertsPerPoly, d.vertsPerPoly) << c.what;
+    EXPECT_EQ(fixed.mergeRegionSize, d.mergeRegionSize) << c.what;
+    EXPECT_EQ(fixed.edgeMaxError, d.edgeMaxError) << c.what;
+    EXPECT_EQ(fixed.edgeMaxLength, d.edgeMaxLength) << c.what;
+    EXPECT_EQ(fixed.detailSampleMaxError, d.detailSampleMaxError) << c.what;
+    EXPECT_EQ(fixed.partition, d.partition) << c.what;
+  }
+}
+
 }  // namespace

@@ -95,4 +95,25 @@ TEST_F(NavSceneBake, AScenelessGameHasNoMeshAndAnEmptyBakeDropsTheOldOne) {
   EXPECT_EQ(log.count("error: "), 0);
 }
 
+// The mesh is reused only for the same input: a change of any setting that shapes it
+// (here the polygon size and the partition) bakes again; the mesh keeps what it was
+// baked with.
+TEST_F(NavSceneBake, ChangedPolygonSettingsBakeAgain) {
+  AddBox("Floor", kFloor);
+  AddBox("Wall", kWall, 5);
+  auto* settings = game.CreateObject("Navigation")->AddComponent<NavMeshSettings>();
+  ASSERT_TRUE(NavMesh::Bake());
+  const NavMeshData* first = NavMesh::current();
+  const int hexPolys = first->polygonCount();
+  ASSERT_TRUE(NavMesh::Bake());
+  EXPECT_EQ(NavMesh::current(), first) << "the same input baked again";
+  settings->vertsPerPoly = 3;
+  ASSERT_TRUE(NavMesh::Bake());
+  EXPECT_GT(NavMesh::current()->polygonCount(), hexPolys);
+  EXPECT_EQ(NavMesh::current()->settings().vertsPerPoly, 3);
+  settings->partition = NavMeshPartition::Monotone;
+  ASSERT_TRUE(NavMesh::Bake());
+  EXPECT_EQ(NavMesh::current()->settings().partition, NavMeshPartition::Monotone);
+}
+
 }  // namespace

@@ -318,3 +318,83 @@ TEST(PhysicsQuery, BadMeshIndicesAreReportedAndLeftOut) {
 
 }  // namespace
 }  // namespace engine::physics_test
+
+namespace engine::physics_test {
+namespace {
+
+// A ray down +Z meets, in turn, a kinematic capsule on layer 9, a dynamic ball on layer
+// 10 and a wall on layer 8; the mask picks which of them it may report.
+TEST(PhysicsQuery, LayerMasksPickWhatARayMayHit) {
+  Game game;
+  GameObject* wall = MakeBox(game, "Wall", {0, 0, 10}, {4, 4, 1});
+  wall->SetLayer(8);
+  GameObject* agent = game.CreateObject("Agent");
+  agent->SetLayer(9);
+  agent->transform()->SetPosition({0, 0, 4});
+  agent->AddComponent<CapsuleCollider>();
+  AddBody(agent)->isKinematic = true;
+  GameObject* ball = MakeSphere(game, "Ball", {0, 0, 7});
+  ball->SetLayer(10);
+  AddBody(ball)->useGravity = false;
+  game.Frame(0.02f);
+
+  struct Case {
+    int mask;
+    GameObject* first;  // null: nothing
+  };
+  const Case cases[] = {
+      {Physics::kAllLayers, agent}, {1 << 8, wall},          {1 << 10, ball}, {(1 << 8) | (1 << 10), ball},
+      {1 << 9, agent},              {1 << 3, nullptr},       {0, nullptr},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 50, c.mask);
+    EXPECT_EQ(any, c.first != nullptr) << "mask " << c.mask;
+    if (any && c.first) {
+      EXPECT_EQ(hit.collider->gameObject(), c.first) << "mask " << c.mask;
+    }
+    // RaycastAll agrees with the nearest hit under the same mask.
+    const auto all = Physics::RaycastAll({0, 0, -5}, {0, 0, 1}, 50, c.mask);
+    ASSERT_EQ(all.empty(), !any) << "mask " << c.mask;
+    if (any) {
+      EXPECT_EQ(all.front().collider, hit.collider) << "mask " << c.mask;
+    }
+  }
+}
+
+// Queries skip their sync when no transform changed since the last one, and refit rather
+// than rebuild the tree of bodies: neither may hide a move made between two queries.
+TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
+  Game game;
+  MakeBox(game, "Wall", {0, 0, 20}, {4, 4, 1});
+  GameObject* mover = MakeBox(game, "Mover", {0, 0, 5});
+  AddBody(mover)->isKinematic = true;
+  GameObject* other = MakeBox(game, "Other", {30, 0, 0});
+  AddBody(other)->isKinematic = true;
+  game.Frame(0.02f);
+
+  RaycastHit hit;
+  // Many rounds: past the refits a rebuild comes, and both must stay exact.
+  for (int i = 0; i < 40; ++i) {
+    const float z = 2.0f + static_cast<float>(i % 10);
+    mover->transform()->SetPosition({0, 0, z});
+    other->transform()->SetPosition({30, 0, z});  // a move elsewhere between the queries
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 50)) << i;
+    ASSERT_EQ(hit.collider->gameObject(), mover) << i;
+    EXPECT_NEAR(hit.distance, z - 0.5f + 5.0f, 1e-3f) << i;
+    // Nothing moved since: the same answer from the skipped sync.
+    ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 50)) << i;
+    EXPECT_NEAR(hit.distance, z - 0.5f + 5.0f, 1e-3f) << i;
+  }
+  // Moved out of the way, then stepped and moved back within one frame's queries.
+  mover->transform()->SetPosition({10, 0, 5});
+  ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 50));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Wall");
+  game.Frame(0.02f);
+  mover->transform()->SetPosition({0, 0, 5});
+  ASSERT_TRUE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 50));
+  EXPECT_EQ(hit.collider->gameObject(), mover);
+}
+
+}  // namespace
+}  // namespace engine::physics_test
