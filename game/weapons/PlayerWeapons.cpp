@@ -1,13 +1,48 @@
 #include "game/weapons/PlayerWeapons.h"
 
+#include <charconv>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationState.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/host/AdShow.h"
+#include "game/host/ClientIdeSystem.h"
+#include "game/progress/Menu.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/weapons/WeaponBehavior.h"
 
 namespace game {
+using engine::Input;
+using engine::Time;
+
+namespace {
+constexpr float kSwitchTime = 0.87f;
+constexpr float kSprintSwitchTime = 0.44f;
+constexpr float kGrenadeDisplayTime = 2;
+constexpr int kVideoSlots = 9;
+
+// Sets a clip's normalised time and speed and fades to it; a missing clip is skipped.
+void PoseClip(engine::Animation* anim, const char* clip, float normalizedTime, float speed, float fade) {
+  engine::AnimationState* s = anim ? anim->state(clip) : nullptr;
+  if (!s) return;
+  s->time = normalizedTime * s->length();
+  s->speed = speed;
+  if (fade >= 0) anim->CrossFade(clip, fade);
+}
+
+const char* SprintClip(const WeaponBehavior& w) { return w.PistolSprintAnim ? "PistolSprinting" : "RifleSprinting"; }
+
+bool ButtonDown(const char* name) { return Input::GetButtonDown(name); }
+}  // namespace
 
 WeaponBehavior* PlayerWeapons::WeaponAt(int index) const {
   if (index < 0 || index >= static_cast<int>(weaponOrder.size())) return nullptr;
@@ -15,58 +50,657 @@ WeaponBehavior* PlayerWeapons::WeaponAt(int index) const {
   return go ? go->GetComponent<WeaponBehavior>() : nullptr;
 }
 
-// The chosen primary when it is owned, else the first owned firearm, else the first owned
-// weapon. Until the level controller hands its loadout to these weapons nothing may be
-// owned: the chosen primary (or the first firearm) comes out anyway so the level is playable.
-int PlayerWeapons::ChooseWeapon() const {
-  const int chosen = Get(keys::Weapon);
-  if (WeaponBehavior* w = WeaponAt(chosen); w && w->haveWeapon) return chosen;
-  int firstOwned = -1, firstFirearm = -1;
-  for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i) {
-    WeaponBehavior* w = WeaponAt(i);
-    if (!w || w->unarmed) continue;
-    const bool firearm = w->meleeSwingDelay == 0;
-    if (w->haveWeapon) {
-      if (firearm) return i;
-      if (firstOwned < 0) firstOwned = i;
-    }
-    if (firearm && firstFirearm < 0) firstFirearm = i;
-  }
-  if (firstOwned >= 0) return firstOwned;
-  if (WeaponAt(chosen)) return chosen;
-  if (firstFirearm >= 0) engine::Log::Info(engine::Str("PlayerWeapons: no weapon owned, bringing out ", firstFirearm));
-  return firstFirearm;
+bool PlayerWeapons::Owned(int index) const {
+  WeaponBehavior* w = WeaponAt(index);
+  return w && w->haveWeapon;
 }
 
+// ---------------------------------------------------------------------------------------
+// First frame
+
 void PlayerWeapons::Start() {
-  const int pick = ChooseWeapon();
+  ShowBadgesFromKeys();
+  CacheNeighbours();
+  firstWeapon = 1;
+  CollectWeapons();
+  CreateAmmoDisplay();
   for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
-    if (engine::GameObject* go = weaponOrder[i].get(); go && i != pick && WeaponAt(i)) go->SetActive(false);
-  if (pick < 0) return;
-  currentWeapon = pick;
-  engine::GameObject* go = weaponOrder[pick].get();
-  go->SetActive(true);
-  if (WeaponBehavior* w = WeaponAt(pick)) {
-    switching = true;  // the weapon's set-up runs its selection steps only while switching
-    w->InitializeWeapon();
-    switching = false;
+    if (WeaponBehavior* w = WeaponAt(i)) w->weaponNumber = i;
+  currentGrenade = 0;
+  engine::GameObject* grenade = grenadeOrder.empty() ? nullptr : grenadeOrder[0].get();
+  GrenadeWeaponBehaviorComponent = grenade ? grenade->GetComponent<WeaponBehavior>() : nullptr;
+  if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get()) grenadeWeapon = g->weaponNumber;
+
+  int first = Owned(firstWeapon) ? firstWeapon : 0;
+  if (first == 0 && !WeaponAt(0)) {
+    // A scene whose level controller has not equipped this holder owns nothing: the chosen
+    // primary comes out (and is owned) so the level stays playable.
+    const int legacy = LegacyChoice();
+    if (WeaponBehavior* w = WeaponAt(legacy)) {
+      engine::Log::Info(engine::Str("PlayerWeapons: no weapon owned, bringing out ", legacy));
+      w->haveWeapon = true;
+      first = legacy;
+    }
   }
+  for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
+    if (i != first && WeaponAt(i)) weaponOrder[i]->SetActive(false);
+  StartSelect(first, false, false);
+  // The level-start selection is instant (no sound, no lowering): it does not hold off
+  // firing, reloading or the use action for the switch time.
+  switchTime = -10;
+  switching = false;
+
+  if (WeaponBehavior* b = WeaponAt(backupWeapon)) {
+    b->droppable = false;
+    b->addsToTotalWeaps = false;
+  }
+  UpdateTotalWeapons();
+  FindSun();
+  started_ = true;
+}
+
+void PlayerWeapons::ShowBadgesFromKeys() {
+  if (Menu::Num != "2") return;
+  for (int i = 0; i < kVideoSlots; ++i) SetBadge(i, engine::Prefs::GetInt(keys::ShowVideo(i), 0) != 1);
+}
+
+void PlayerWeapons::CacheNeighbours() {
+  engine::Game& g = game();
+  myTransform_ = transform();
+  engine::GameObject* cam = g.mainCamera();
+  camera_ = cam ? cam->transform() : nullptr;
+  const LinkedTypes& n = LinkedTypes::names();
+  engine::Component* camControl = cam ? FindNamed(cam, n.cameraControl) : nullptr;
+  if (!camControl) camControl = FindNamedInScene(g, n.cameraControl);
+  engine::GameObject* player = ReadNamed<engine::Ref<engine::GameObject>>(camControl, "playerObj", nullptr).get();
+  if (!player) player = g.FindWithTag("Player");
+  rig_.Bind(player);
+  if (camControl) rig_.BindCameraControl(camControl);
+  aimSwitchMove_.Bind(rig_.ironsights.get(), "switchMove");
+  aimGun_.Bind(rig_.ironsights.get(), "gun");
+  aimGunObj_.Bind(rig_.ironsights.get(), "gunObj");
+  aimWeapon_.Bind(rig_.ironsights.get(), "WeaponBehaviorComponent");
+  playerWeapon_.Bind(rig_.fpsPlayer.get(), "WeaponBehaviorComponent");
+  ammoGuiObj_.Bind(rig_.fpsPlayer.get(), "ammoGuiObj");
+  camGun_.Bind(rig_.cameraControl.get(), "gun");
+  proneMove_.Bind(rig_.walker.get(), "proneMove");
+}
+
+void PlayerWeapons::CollectWeapons() {
+  weaponBehaviors.clear();
+  for (WeaponBehavior* w : gameObject()->GetComponentsInChildren<WeaponBehavior>(true)) weaponBehaviors.emplace_back(w);
+  aSources.clear();
+  for (engine::AudioSource* s : gameObject()->GetComponents<engine::AudioSource>()) aSources.emplace_back(s);
+  if (engine::GameObject* player = rig_.player.get()) {
+    engine::AudioSource* s = player->AddComponent<engine::AudioSource>();
+    s->spatialBlend = 0;
+    s->playOnAwake = false;
+    aSource = s;
+  }
+}
+
+void PlayerWeapons::CreateAmmoDisplay() {
+  if (ammoGuiObjInstance) return;  // the scene already placed one
+  engine::GameObject* tmpl = ammoGuiObj_.GetObject();
+  if (!tmpl) return;
+  ammoGuiObjInstance = game().Instantiate(*tmpl, engine::Vector3(0, 0, 0), transform()->rotation());
+}
+
+void PlayerWeapons::FindSun() {
+  if (sunLightObj) return;
+  for (engine::Light* l : game().FindObjectsOfType<engine::Light>())
+    if (l->type == engine::LightType::Directional && l->isActiveAndEnabled()) {
+      sunLightObj = l->gameObject();
+      return;
+    }
+}
+
+// The weapon the old holder brought out: the chosen primary, else the first firearm.
+int PlayerWeapons::LegacyChoice() const {
+  const int chosen = Get(keys::Weapon);
+  if (WeaponAt(chosen)) return chosen;
+  for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
+    if (WeaponBehavior* w = WeaponAt(i); w && !w->unarmed && w->meleeSwingDelay == 0) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame
+
+void PlayerWeapons::Update() {
+  if (!started_) return;
+  ReturnAfterThrow();
+  if (MayAct()) {
+    GrenadeSelect();
+    OffhandGrenade();
+    if (!sprintSwitching) {
+      DropInput();
+      Cycle();
+      DirectKeys();
+    }
+  }
+  UpdateTimers();
+  PauseAudio();
+}
+
+// A holder that is not carried by the camera follows it.
+void PlayerWeapons::LateUpdate() {
+  engine::Transform* cam = Camera();
+  engine::Transform* me = transform();
+  if (!cam || !me) return;
+  for (engine::Transform* p = me->parent(); p; p = p->parent())
+    if (p == cam) return;
+  me->SetPosition(cam->position());
+}
+
+void PlayerWeapons::ReturnAfterThrow() {
+  if (!grenadeThrownState) return;
+  StartSelect(prevWepToGrenIndex, false, true);
+  pullGrenadeState = grenadeThrownState = offhandThrowActive = false;
+}
+
+bool PlayerWeapons::MayAct() const {
+  if (Time::timeSinceLevelLoad() <= 2 || Time::timeScale() <= 0 || switching) return false;
+  if (!rig_.grounded.Get(true) && Sprinting()) return false;
+  WeaponBehavior* cur = CurrentWeapon();
+  if (cur && cur->shooting && HitPoints() >= 1) return false;
+  return !rig_.holdingObject.Get(false);
+}
+
+void PlayerWeapons::GrenadeSelect() {
+  if (displayingGrenade || !ButtonDown("Select Grenade") || grenadeOrder.empty()) return;
+  auto usable = [this](int k) {
+    engine::GameObject* go = k < static_cast<int>(grenadeOrder.size()) ? grenadeOrder[k].get() : nullptr;
+    WeaponBehavior* w = go ? go->GetComponent<WeaponBehavior>() : nullptr;
+    return w && w->haveWeapon && w->ammo > 0 ? w : nullptr;
+  };
+  const int next = currentGrenade + 1 < static_cast<int>(grenadeOrder.size()) ? currentGrenade + 1 : 0;
+  if (usable(next)) currentGrenade = next;
+  WeaponBehavior* g = usable(currentGrenade);
+  // Only a grenade that may be selected starts the display: otherwise the previous weapon
+  // would be "returned to" from a selection that never happened.
+  if (!g || !SelectionAllowed(g->weaponNumber, true)) return;
+  GrenadeWeaponBehaviorComponent = g;
+  grenadeWeapon = g->weaponNumber;
+  prevWepToGrenIndex = currentWeapon;
+  displayingGrenade = true;
+  grenDisplayTime = Time::time();
+  StartSelect(grenadeWeapon, true, false);
+  StartRoutine("DisplayGrenadeSwitch", DisplayGrenadeSwitch());
+}
+
+void PlayerWeapons::OffhandGrenade() {
+  WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get();
+  if (!g || currentWeapon == grenadeWeapon || g->ammo <= 0 || displayingGrenade || pullGrenadeState) return;
+  if (!Input::GetButton("Throw Grenade")) return;
+  // The pull state blocks every later selection until the throw returns the previous
+  // weapon, so the throw starts only when the grenade itself can be selected.
+  if (!SelectionAllowed(grenadeWeapon, true)) return;
+  offhandThrowActive = true;
+  prevWepToGrenIndex = currentWeapon;
+  StartSelect(grenadeWeapon, true, false);
+  pullGrenadeState = true;
+  grenadeThrownState = false;
+}
+
+void PlayerWeapons::DropInput() {
+  WeaponBehavior* cur = CurrentWeapon();
+  if (!cur) return;
+  const bool press = ButtonDown("Drop Weapon") || Input::GetAxis("Xbox Dpad Y") < -0.5f;
+  if (press && currentWeapon != 0 && !pullGrenadeState && !Sprinting() && cur->droppable &&
+      !ReadNamed<bool>(cur, "dropWillDupe", false)) {
+    DropWeapon(currentWeapon);
+    return;
+  }
+  if (HitPoints() < 1 && !deadDropped) {
+    cur->droppable = true;
+    if (cur->muzzleFlash) cur->muzzleFlash->gameObject()->SetActive(false);
+    deadDropped = true;
+    DropWeapon(currentWeapon);
+  }
+}
+
+void PlayerWeapons::Cycle() {
+  if (!FirstPerson() || Time::timeScale() <= 0) return;
+  float wheel = Input::GetAxis("Mouse Scroll Wheel");
+  if (wheel == 0) wheel = Input::GetAxis("Mouse ScrollWheel");
+  const float dpadX = Input::GetAxis("Xbox Dpad X");
+  if (wheel < 0 || ButtonDown("Select Previous Weapon") || dpadX < -0.5f) {
+    if (int i = PreviousWeapon(); i >= 0) StartSelect(i, false, false);
+    return;
+  }
+  const bool afterDrop = dropWeapon && totalWeapons > 0;
+  if (wheel > 0 || ButtonDown("Select Next Weapon") || dpadX > 0.5f || afterDrop)
+    if (int i = NextWeapon(afterDrop); i >= 0) StartSelect(i, false, false);
+}
+
+bool PlayerWeapons::CycleCandidate(int i, bool afterDrop) const {
+  WeaponBehavior* w = WeaponAt(i);
+  return w && w->haveWeapon && w->cycleSelect && i != currentWeapon && !(afterDrop && i == backupWeapon);
+}
+
+int PlayerWeapons::PreviousWeapon() const {
+  const int last = static_cast<int>(weaponOrder.size()) - 1;
+  if (currentWeapon > 0)
+    for (int i = currentWeapon; i >= 0; --i)
+      if (CycleCandidate(i, false)) return i;
+  for (int i = last; i >= 0; --i)
+    if (CycleCandidate(i, false)) return i;
+  return -1;
+}
+
+int PlayerWeapons::NextWeapon(bool afterDrop) const {
+  const int last = static_cast<int>(weaponOrder.size()) - 1;
+  if (currentWeapon < last)
+    for (int i = currentWeapon; i <= last; ++i)
+      if (CycleCandidate(i, afterDrop)) return i;
+  for (int i = 0; i < last; ++i)
+    if (CycleCandidate(i, afterDrop)) return i;
+  return -1;
+}
+
+void PlayerWeapons::DirectKeys() {
+  if (ButtonDown("Holster Weapon")) {
+    if (currentWeapon != 0) StartSelect(0, false, false);
+    return;
+  }
+  for (int k = 1; k <= 9; ++k) {
+    if (!ButtonDown(engine::Str("Weapon", k).c_str())) continue;
+    if (k < static_cast<int>(weaponOrder.size()) && k != currentWeapon) StartSelect(k, false, false);
+    return;
+  }
+}
+
+void PlayerWeapons::UpdateTimers() {
+  const float now = Time::time();
+  switching = now < switchTime + kSwitchTime;
+  if (displayingGrenade && now > grenDisplayTime + kGrenadeDisplayTime) displayingGrenade = false;
+  sprintSwitching = now < sprintSwitchTime + kSprintSwitchTime;
+}
+
+void PlayerWeapons::PauseAudio() {
+  engine::AudioSource* second = aSources.size() > 1 ? aSources[1].get() : nullptr;
+  if (!second) return;
+  if (Time::timeScale() <= 0) {
+    if (second->isPlaying()) {
+      second->Pause();
+      audioPaused = true;
+    }
+  } else if (audioPaused) {
+    second->UnPause();
+    audioPaused = false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Selection
+
+void PlayerWeapons::StartSelect(int index, bool isOffhandThrow, bool endOffhandThrow) {
+  StartRoutine("SelectWeapon", SelectWeapon(index, isOffhandThrow, endOffhandThrow));
+}
+
+bool PlayerWeapons::SelectionAllowed(int index, bool isOffhandThrow) const {
+  WeaponBehavior* w = WeaponAt(index);
+  if (!w) return false;
+  if (!w->haveWeapon && index != 0) return false;
+  if (!w->cycleSelect && !isOffhandThrow) return false;
+  return !rig_.hideWeapon.Get(false) && !pullGrenadeState;
+}
+
+engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
+  dropWeapon = false;
+  if (!SelectionAllowed(index, isOffhandThrow)) co_return;
+  if (index != 0)
+    if (WeaponBehavior* hands = WeaponAt(0)) hands->haveWeapon = false;
+  PutDownCurrent();
+  switchTime = Time::time();
+  switching = true;
+  PlayChangeEffects(isOffhandThrow);
+  if (Time::timeSinceLevelLoad() > 2) {
+    WeaponBehavior* target = WeaponAt(index);
+    aimSwitchMove_.Set<float>(target && target->verticalWeapon && !isOffhandThrow ? -1.2f : -0.4f);
+    co_await engine::Wait(0.2);
+  }
+  // The order may have changed while this selection waited.
+  if (!WeaponAt(index)) co_return;
+  for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i) {
+    if (i == index) BringOut(i, endOffhandThrow);
+    else ParkWeapon(i);
+  }
+}
+
+void PlayerWeapons::PutDownCurrent() {
+  rig_.zoomed.Set<bool>(false);
+  WeaponBehavior* cur = CurrentWeapon();
+  if (!cur) return;
+  if (cur->useLight) {
+    if (cur->lightConeMesh) cur->lightConeMesh->SetEnabled(false);
+    if (cur->spot) cur->spot->SetEnabled(false);
+    if (cur->point) cur->point->SetEnabled(false);
+  }
+  engine::Animation* model = cur->WeaponAnimationComponent.get();
+  if (cur->bulletsToReload != cur->bulletsPerClip && cur->reloading() && model && model->state("Neutral")) {
+    PoseClip(model, "Neutral", 0, 1.5f, 0.3f);
+    cur->bulletsReloaded = 0;
+  }
+  rig_.reloading.Set<bool>(false);
+  cur->StopRoutine("Reload");
+}
+
+void PlayerWeapons::PlayChangeEffects(bool isOffhandThrow) {
+  if (Time::timeSinceLevelLoad() > 1) {
+    if (!isOffhandThrow && !displayingGrenade)
+      if (engine::AudioSource* s = aSource.get(); s && changesnd) s->PlayOneShot(changesnd, 1);
+    engine::Transform* cam = Camera();
+    engine::Animation* camAnim = cam ? cam->gameObject()->GetComponent<engine::Animation>() : nullptr;
+    if (camAnim && camAnim->state("CameraSwitch")) {
+      camAnim->state("CameraSwitch")->speed = 1;
+      camAnim->Rewind("CameraSwitch");
+      camAnim->CrossFade("CameraSwitch", 0.1f);
+    }
+  }
+  WeaponBehavior* cur = CurrentWeapon();
+  if (!cur) return;
+  const bool run = rig_.canRun.Get(false) || proneMove_.Get(false);
+  PoseClip(cur->AnimationComponent.get(), SprintClip(*cur), run ? 1.0f : 0.0f, run ? 1.0f : 1.5f,
+           run ? -1.0f : 0.00025f);
+}
+
+void PlayerWeapons::BringOut(int index, bool endOffhandThrow) {
+  WeaponBehavior* w = WeaponAt(index);
+  engine::GameObject* go = weaponOrder[index].get();
+  aimGun_.Set<engine::Ref<engine::Transform>>(w->transform());
+  aimGunObj_.Set<engine::Ref<engine::GameObject>>(go);
+  aimWeapon_.Set<engine::Ref<engine::Component>>(w);
+  playerWeapon_.Set<engine::Ref<engine::Component>>(w);
+  camGun_.Set<engine::Ref<engine::GameObject>>(go);
+  CurrentWeaponBehaviorComponent = w;
+  go->SetActive(true);
+  if (endOffhandThrow) {
+    w->isOffhandThrow = true;
+    switchTime = Time::time() - 0.5f;
+  }
+  w->InitializeWeapon();
+  currentWeapon = index;
+  engine::Transform* t = go->transform();
+  const engine::Vector3 p = t->localPosition();
+  t->SetLocalPosition(engine::Vector3(p.x, p.y - 0.3f, p.z));  // rises back into view as it readies
+  if (Time::timeSinceLevelLoad() > 2) aimSwitchMove_.Set<float>(0);
+  const bool run = rig_.canRun.Get(false) || proneMove_.Get(false);
+  PoseClip(w->AnimationComponent.get(), SprintClip(*w), 1, run ? 1.5f : -1.5f, 0.00025f);
+}
+
+void PlayerWeapons::ParkWeapon(int index) {
+  WeaponBehavior* w = WeaponAt(index);
+  if (!w) return;
+  w->transform()->SetPosition(transform()->position());
+  PoseClip(w->AnimationComponent.get(), SprintClip(*w), 1, 1, -1);
+  w->sprintState = true;
+  w->gameObject()->SetActive(false);
+}
+
+engine::Routine PlayerWeapons::DisplayGrenadeSwitch() {
+  co_await engine::Wait(1);
+  StartSelect(prevWepToGrenIndex, false, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Drops and totals
+
+void PlayerWeapons::DropWeapon(int weapon) {
+  WeaponBehavior* w = WeaponAt(weapon);
+  if (!w) return;
+  w->haveWeapon = false;
+  if (aSources.size() > 1 && aSources[1]) aSources[1]->Stop();
+  const bool dead = HitPoints() < 1;
+  const float forward = rig_.inputY.Get(0.0f);
+  const float a = dead ? (forward > 0 ? 4.0f : 2.0f) : (forward > 0 ? 8.0f : forward < 0 ? 2.0f : 4.0f);
+  if ((dead || currentWeapon != backupWeapon) && currentWeapon != 0) dropWeapon = true;
+  UpdateTotalWeapons();
+  ThrowDropCopy(*w, a);
+  if (dead) {
+    StartSelect(0, false, false);
+    return;
+  }
+  if (totalWeapons == 0 && currentWeapon != 0 && currentWeapon != backupWeapon)
+    StartSelect(Owned(backupWeapon) && HitPoints() > 1 ? backupWeapon : 0, false, false);
+}
+
+void PlayerWeapons::ThrowDropCopy(WeaponBehavior& w, float impulse) {
+  engine::GameObject* tmpl = ReadNamed<engine::Ref<engine::GameObject>>(&w, "weaponDropObj", nullptr).get();
+  engine::Transform* cam = Camera();
+  if (!tmpl || !cam) return;
+  engine::Transform* player = rig_.player ? rig_.player->transform() : cam;
+  const engine::Vector3 fwd = player->forward();
+  const engine::Vector3 at = cam->position() + fwd * 0.25f - engine::Vector3(0, 0.25f, 0);
+  engine::GameObject* copy = game().Instantiate(*tmpl, at, cam->rotation());
+  engine::Rigidbody* body = copy ? copy->GetComponent<engine::Rigidbody>() : nullptr;
+  if (!body) return;
+  body->AddForce(fwd * impulse, engine::ForceMode::Impulse);
+  engine::Rng& rng = game().random();
+  const engine::Transform* ct = copy->transform();
+  body->AddTorque(ct->up() * (rng.Range(0.0f, 1.0f) > 0.5f ? 7.0f : -7.0f), engine::ForceMode::Impulse);
+  body->AddTorque(ct->right() * (rng.Range(0.0f, 1.0f) > 0.5f ? 7.0f : -7.0f), engine::ForceMode::Impulse);
+}
+
+void PlayerWeapons::UpdateTotalWeapons() {
+  totalWeapons = 0;
+  for (int i = 1; i < static_cast<int>(weaponOrder.size()); ++i)
+    if (WeaponBehavior* w = WeaponAt(i); w && w->haveWeapon && w->addsToTotalWeaps) ++totalWeapons;
+}
+
+void PlayerWeapons::GiveAllWeaponsAndAmmo() {
+  for (const auto& r : weaponBehaviors)
+    if (WeaponBehavior* w = r.get()) {
+      w->haveWeapon = true;
+      w->ammo = w->maxAmmo;
+    }
+  UpdateTotalWeapons();
+}
+
+// ---------------------------------------------------------------------------------------
+// Weapon buttons and video unlock
+
+void PlayerWeapons::weapon1() {
+  engine::Log::Info("11111111111");
+  StartSelect(0, false, false);
+}
+void PlayerWeapons::weapon2() {
+  engine::Log::Info("22222222");
+  StartSelect(1, false, false);
+}
+void PlayerWeapons::weapon3() {
+  engine::Log::Info("33333");
+  StartSelect(2, false, false);
+}
+void PlayerWeapons::weapon5() { VideoSlot(1); }
+void PlayerWeapons::weapon6() { VideoSlot(2); }
+void PlayerWeapons::weapon7() { VideoSlot(3); }
+void PlayerWeapons::weapon8() { VideoSlot(4); }
+void PlayerWeapons::weapon9() { VideoSlot(5); }
+void PlayerWeapons::weapon10() { VideoSlot(6); }
+void PlayerWeapons::weapon11() { VideoSlot(7); }
+void PlayerWeapons::weapon12() { VideoSlot(8); }
+void PlayerWeapons::weapon13() { StartSelect(15, false, false); }
+void PlayerWeapons::weapon14() { StartSelect(16, false, false); }
+
+// The first locked button always plays its video in mode "0" too.
+void PlayerWeapons::weapon4() {
+  const std::string& mode = Menu::Num;
+  const bool unlocked = engine::Prefs::GetInt(keys::ShowVideo(0), 0) == 1;
+  if (mode == "0") {
+    SetBadge(0, true);
+    RequestVideo(0, "///////////////// ");
+  } else if (mode == "2") {
+    if (unlocked) {
+      SetBadge(0, false);
+      StartSelect(SlotWeapon(0), false, false);
+    } else {
+      RequestVideo(0, "_______________________ ");
+    }
+  } else {
+    SetBadge(0, false);
+  }
+}
+
+void PlayerWeapons::VideoSlot(int slot) {
+  const std::string& mode = Menu::Num;
+  if (mode == "0") {
+    SetBadge(slot, true);
+    ShowVideo_CallBack(std::to_string(slot));
+    return;
+  }
+  if (mode != "2") {
+    SetBadge(slot, false);
+    return;
+  }
+  if (engine::Prefs::GetInt(keys::ShowVideo(slot), 0) == 1) {
+    SetBadge(slot, false);
+    SelectUnlocked(slot);
+  } else {
+    // The badge stays until the video answers: a failed or skipped video leaves it locked.
+    RequestVideo(slot, nullptr);
+  }
+}
+
+void PlayerWeapons::SelectUnlocked(int slot) {
+  if (slot == 8) {
+    StartSelect(grenadeWeapon, true, false);
+    return;
+  }
+  if (slot == 7) {
+    const int target = katana ? 11 : 10;
+    katana = !katana;
+    StartSelect(target, false, false);
+    return;
+  }
+  StartSelect(SlotWeapon(slot), false, false);
+}
+
+int PlayerWeapons::SlotWeapon(int slot) { return slot + 3; }
+
+void PlayerWeapons::RequestVideo(int slot, const char* logPrefix) {
+  std::string prefix = logPrefix ? logPrefix : "";
+  ClientIdeSystem::Control(
+      "ADShowVideo", "Weapons", TestPrefix(true),
+      ClientIdeSystem::Guard<bool>(this, [slot, prefix](PlayerWeapons& self, bool ok) {
+        if (!ok) {
+          AdShow::AdAlert("奖励获取失败", "Watch videos to earn rewards");
+          return;
+        }
+        if (!prefix.empty()) engine::Log::Info(prefix + Menu::Num);
+        self.ShowVideo_CallBack(std::to_string(slot));
+        AdShow::AdAlert("解锁成功", " Unlocked for successfully");
+      }));
+}
+
+void PlayerWeapons::SetBadge(int slot, bool shown) {
+  if (slot < 0 || slot >= static_cast<int>(VideoButton.size())) return;
+  if (engine::GameObject* badge = VideoButton[slot].get()) badge->SetActive(shown);
+}
+
+void PlayerWeapons::ShowVideo_CallBack(const std::string& str) {
+  int i = -1;
+  const auto [end, err] = std::from_chars(str.data(), str.data() + str.size(), i);
+  // The slot comes back from outside: anything but 0 … 8 would write a key no button reads.
+  if (err != std::errc() || end != str.data() + str.size() || i < 0 || i >= kVideoSlots) {
+    engine::Log::Warning(engine::Str("PlayerWeapons: no video slot \"", str, "\""));
+    return;
+  }
+  SetBadge(i, false);
+  engine::Prefs::SetInt(keys::ShowVideo(i), 1);
+  if (i < 8) StartSelect(i + 3, false, false);
+  else StartSelect(grenadeWeapon, true, false);
+}
+
+void PlayerWeapons::ShowVideoBegin_CallBack() {
+  engine::Prefs::SetInt(keys::ShowVideo(0), 1);
+  engine::Prefs::SetInt(keys::ShowVideo(1), 1);
+  StartSelect(3, false, false);
+}
+
+void PlayerWeapons::ShowVideo() {
+  gameObject()->SetActive(false);
+  ClientIdeSystem::Control("ADShowVideo", "Unlock", ClientIdeSystem::Guard<bool>(this, [](PlayerWeapons& self, bool ok) {
+                             if (!ok) return;
+                             self.ShowVideo_CallBack("0");
+                             self.ShowVideo_CallBack("1");
+                           }));
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+
+bool PlayerWeapons::Sprinting() const { return rig_.sprintActive.Get(false); }
+bool PlayerWeapons::FirstPerson() const { return !rig_.thirdPersonActive.Get(false); }
+float PlayerWeapons::HitPoints() const { return rig_.hitPoints.Get(100.0f); }
+
+engine::Transform* PlayerWeapons::Camera() const {
+  if (camera_) return camera_.get();
+  engine::GameObject* cam = game().mainCamera();
+  return cam ? cam->transform() : nullptr;
 }
 
 TOVAK_REGISTER(PlayerWeapons, engine::Component) {
   t.Field("weaponOrder", &PlayerWeapons::weaponOrder);
-  t.Field("currentWeapon", &PlayerWeapons::currentWeapon);
-  t.Field("switching", &PlayerWeapons::switching);
-  t.Field("offhandThrowActive", &PlayerWeapons::offhandThrowActive);
-  t.Field("pullGrenadeState", &PlayerWeapons::pullGrenadeState);
-  t.Field("grenadeThrownState", &PlayerWeapons::grenadeThrownState);
-  t.Field("displayingGrenade", &PlayerWeapons::displayingGrenade);
-  t.Field("grenadeWeapon", &PlayerWeapons::grenadeWeapon);
-  t.Field("sprintSwitchTime", &PlayerWeapons::sprintSwitchTime);
+  t.Field("grenadeOrder", &PlayerWeapons::grenadeOrder);
+  t.Field("VideoButton", &PlayerWeapons::VideoButton);
+  t.Field("changesnd", &PlayerWeapons::changesnd);
   t.Field("shadeColor", &PlayerWeapons::shadeColor);
   t.Field("waterMuzzleFlashColor", &PlayerWeapons::waterMuzzleFlashColor);
   t.Field("sunLightObj", &PlayerWeapons::sunLightObj);
+  t.Field("weaponBehaviors", &PlayerWeapons::weaponBehaviors);
+  t.Field("firstWeapon", &PlayerWeapons::firstWeapon);
+  t.Field("maxWeapons", &PlayerWeapons::maxWeapons);
+  t.Field("backupWeapon", &PlayerWeapons::backupWeapon);
+  t.Field("grenadeWeapon", &PlayerWeapons::grenadeWeapon);
+  t.Field("currentGrenade", &PlayerWeapons::currentGrenade);
+  t.Field("totalWeapons", &PlayerWeapons::totalWeapons);
+  t.Field("currentWeapon", &PlayerWeapons::currentWeapon);
+  t.Field("CurrentWeaponBehaviorComponent", &PlayerWeapons::CurrentWeaponBehaviorComponent);
+  t.Field("GrenadeWeaponBehaviorComponent", &PlayerWeapons::GrenadeWeaponBehaviorComponent);
+  t.Field("switchTime", &PlayerWeapons::switchTime);
+  t.Field("switching", &PlayerWeapons::switching);
+  t.Field("sprintSwitchTime", &PlayerWeapons::sprintSwitchTime);
+  t.Field("sprintSwitching", &PlayerWeapons::sprintSwitching);
+  t.Field("displayingGrenade", &PlayerWeapons::displayingGrenade);
+  t.Field("grenDisplayTime", &PlayerWeapons::grenDisplayTime);
+  t.Field("prevWepToGrenIndex", &PlayerWeapons::prevWepToGrenIndex);
+  t.Field("pullGrenadeState", &PlayerWeapons::pullGrenadeState);
+  t.Field("grenadeThrownState", &PlayerWeapons::grenadeThrownState);
+  t.Field("offhandThrowActive", &PlayerWeapons::offhandThrowActive);
+  t.Field("dropWeapon", &PlayerWeapons::dropWeapon);
+  t.Field("deadDropped", &PlayerWeapons::deadDropped);
+  t.Field("katana", &PlayerWeapons::katana);
+  t.Field("aSources", &PlayerWeapons::aSources);
+  t.Field("aSource", &PlayerWeapons::aSource);
   t.Field("ammoGuiObjInstance", &PlayerWeapons::ammoGuiObjInstance);
+  t.Field("audioPaused", &PlayerWeapons::audioPaused);
+  t.Field("shellParentTime", &PlayerWeapons::shellParentTime);
+  t.Field("shellDzParentTime", &PlayerWeapons::shellDzParentTime);
+  t.Field("shellBtParentTime", &PlayerWeapons::shellBtParentTime);
+  t.Method("SelectWeapon", &PlayerWeapons::SelectWeapon);
+  t.Method("DisplayGrenadeSwitch", &PlayerWeapons::DisplayGrenadeSwitch);
+  t.Method("DropWeapon", &PlayerWeapons::DropWeapon);
+  t.Method("UpdateTotalWeapons", &PlayerWeapons::UpdateTotalWeapons);
+  t.Method("GiveAllWeaponsAndAmmo", &PlayerWeapons::GiveAllWeaponsAndAmmo);
+  t.Method("weapon1", &PlayerWeapons::weapon1);
+  t.Method("weapon2", &PlayerWeapons::weapon2);
+  t.Method("weapon3", &PlayerWeapons::weapon3);
+  t.Method("weapon4", &PlayerWeapons::weapon4);
+  t.Method("weapon5", &PlayerWeapons::weapon5);
+  t.Method("weapon6", &PlayerWeapons::weapon6);
+  t.Method("weapon7", &PlayerWeapons::weapon7);
+  t.Method("weapon8", &PlayerWeapons::weapon8);
+  t.Method("weapon9", &PlayerWeapons::weapon9);
+  t.Method("weapon10", &PlayerWeapons::weapon10);
+  t.Method("weapon11", &PlayerWeapons::weapon11);
+  t.Method("weapon12", &PlayerWeapons::weapon12);
+  t.Method("weapon13", &PlayerWeapons::weapon13);
+  t.Method("weapon14", &PlayerWeapons::weapon14);
+  t.Method("ShowVideo", &PlayerWeapons::ShowVideo);
+  t.Method("ShowVideo_CallBack", &PlayerWeapons::ShowVideo_CallBack);
+  t.Method("ShowVideoBegin_CallBack", &PlayerWeapons::ShowVideoBegin_CallBack);
 }
 
 }  // namespace game
