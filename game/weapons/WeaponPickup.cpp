@@ -1,0 +1,136 @@
+#include "game/weapons/WeaponPickup.h"
+
+#include <algorithm>
+
+#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/reflect/Reflect.h"
+#include "game/weapons/Linked.h"
+#include "game/weapons/PlayAudioAtPos.h"
+#include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponBehavior.h"
+
+namespace game {
+
+void WeaponPickup::Awake() {
+  if (!myTransform) myTransform = transform();
+  startTime = engine::Time::time();
+}
+
+PlayerWeapons* WeaponPickup::Holder() {
+  if (!holder_) holder_ = game().FindObjectOfType<PlayerWeapons>(true);
+  return holder_.get();
+}
+
+WeaponBehavior* WeaponPickup::WeaponAt(PlayerWeapons& holder, int index) {
+  if (index < 0 || index >= static_cast<int>(holder.weaponOrder.size())) return nullptr;
+  engine::GameObject* go = holder.weaponOrder[index].get();
+  return go ? go->GetComponent<WeaponBehavior>() : nullptr;
+}
+
+void WeaponPickup::Play(const engine::AudioClipRef& clip) {
+  const engine::Vector3 at = (myTransform ? myTransform.get() : transform())->position();
+  PlayAudioAtPos::PlayClipAt(clip, at, 0.75f, 1, 1, 1, 500);
+}
+
+void WeaponPickup::OnTriggerEnter(engine::Collider& other) {
+  if (gameObject()->CompareTag("Usable") && other.gameObject()->CompareTag("Player")) PickUpItem();
+}
+
+void WeaponPickup::PickUpItem() {
+  if (used_) return;
+  PlayerWeapons* holder = Holder();
+  WeaponBehavior* w = holder ? WeaponAt(*holder, weaponNumber) : nullptr;
+  if (!w) {
+    engine::Log::Warning(engine::Str("WeaponPickup \"", gameObject()->name(), "\": no weapon number ", weaponNumber));
+    return;
+  }
+  weaponObj = w->gameObject();
+  if (w->haveWeapon) {
+    RefillOwned(*w);
+    return;
+  }
+  const int total = ReadNamed<int>(holder, "totalWeapons", 0);
+  const int most = ReadNamed<int>(holder, "maxWeapons", 10);
+  if (total >= most && w->addsToTotalWeaps) MakeRoom(*holder, *w);
+  w->haveWeapon = true;
+  WriteNamed<bool>(w, "dropWillDupe", !removeOnUse);  // a pick-up that stays would hand out copies
+  CallIfPresent(holder, "SelectWeapon", {weaponNumber, false, false});
+  ShowPlayerIcon();
+  CallIfPresent(holder, "UpdateTotalWeapons");
+  Play(pickupSound);
+  if (removeOnUse) Remove();
+}
+
+// An owned firearm takes one magazine from a pick-up that goes; everything else is "full".
+void WeaponPickup::RefillOwned(WeaponBehavior& w) {
+  const bool melee = w.meleeSwingDelay != 0;
+  if (melee || !removeOnUse || w.ammo >= w.maxAmmo) {
+    Play(fullSound);
+    return;
+  }
+  w.ammo = std::min(w.ammo + w.bulletsPerClip, w.maxAmmo);
+  Play(pickupSound);
+  Remove();
+}
+
+void WeaponPickup::MakeRoom(PlayerWeapons& holder, WeaponBehavior& incoming) {
+  const bool incomingDupes = ReadNamed<bool>(&incoming, "dropWillDupe", false);
+  const int current = holder.currentWeapon;
+  if (WeaponBehavior* cur = WeaponAt(holder, current); cur && cur->droppable) {
+    GiveUp(holder, current, removeOnUse && !ReadNamed<bool>(cur, "dropWillDupe", false) && !incomingDupes);
+    return;
+  }
+  // The current weapon stays: the first owned, droppable weapon from here on (wrapping
+  // round) makes room.
+  const int n = static_cast<int>(holder.weaponOrder.size());
+  for (int k = 0; k < n; ++k) {
+    const int i = (std::max(0, current) + k) % n;
+    WeaponBehavior* candidate = WeaponAt(holder, i);
+    if (candidate && candidate->haveWeapon && candidate->droppable) {
+      GiveUp(holder, i, removeOnUse && !incomingDupes);
+      return;
+    }
+  }
+}
+
+void WeaponPickup::GiveUp(PlayerWeapons& holder, int index, bool drop) {
+  weaponToDrop = index;
+  if (drop && CallIfPresent(&holder, "DropWeapon", {index})) return;
+  // Not dropped (or the holder cannot drop yet): the weapon is simply no longer owned.
+  if (WeaponBehavior* w = WeaponAt(holder, index)) w->haveWeapon = false;
+}
+
+// The minigun and the rocket launcher show their icons on the player's display.
+void WeaponPickup::ShowPlayerIcon() {
+  const char* field = weaponNumber == 15 ? "minigun" : weaponNumber == 16 ? "rpg" : nullptr;
+  if (!field) return;
+  engine::Component* player = FindNamedInScene(game(), LinkedTypes::names().fpsPlayer);
+  LinkedField icon;
+  icon.Bind(player, field);
+  if (engine::GameObject* go = icon.GetObject()) go->SetActive(true);
+}
+
+void WeaponPickup::Remove() {
+  used_ = true;
+  if (removeTime > 0) gameObject()->SetActive(false);
+  game().Destroy(gameObject(), std::max(0.0f, removeTime));
+}
+
+TOVAK_REGISTER(WeaponPickup, engine::Component) {
+  t.Field("weaponObj", &WeaponPickup::weaponObj);
+  t.Field("myTransform", &WeaponPickup::myTransform);
+  t.Field("weaponNumber", &WeaponPickup::weaponNumber);
+  t.Field("weaponToDrop", &WeaponPickup::weaponToDrop);
+  t.Field("removeOnUse", &WeaponPickup::removeOnUse);
+  t.Field("removeTime", &WeaponPickup::removeTime);
+  t.Field("startTime", &WeaponPickup::startTime);
+  t.Field("pickupSound", &WeaponPickup::pickupSound);
+  t.Field("fullSound", &WeaponPickup::fullSound);
+  t.Method("PickUpItem", &WeaponPickup::PickUpItem);
+}
+
+}  // namespace game
