@@ -319,6 +319,12 @@ class WeaponBehavior : public engine::Component {
   void MeleeTest();
   void LaunchProjectile();
   void DamageByLayer(engine::GameObject* target, const engine::Vector3& directionArg);
+  // The impact effects and the object pool, found by name once and kept while they live
+  // and stay active: a scene scan and an argument list per pellet cost heap allocations
+  // on every shot.
+  engine::Component* Effects();
+  engine::Component* Pool();
+  engine::GameObject* SpawnFromPool(int index, const engine::Vector3& pos, const engine::Quaternion& rot);
 
   // Helpers.
   void SetReloading(bool on);
@@ -336,6 +342,7 @@ class WeaponBehavior : public engine::Component {
   engine::Ref<engine::Transform> camera_;
   engine::Ref<engine::MeshRenderer> muzzleRenderer_;
   engine::Ref<engine::Light> muzzleLight_;
+  engine::Ref<engine::Component> effects_, pool_;
   InputFlags in_;
   bool reloading_ = false;
   bool started_ = false;

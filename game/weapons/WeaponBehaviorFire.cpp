@@ -19,7 +19,9 @@
 #include "game/level/ExplosiveObject.h"
 #include "game/level/MineExplosion.h"
 #include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
+#include "game/weapons/WeaponEffects.h"
 
 namespace game {
 
@@ -43,7 +45,30 @@ engine::Component* ComponentField(engine::Component* c, std::string_view field) 
   engine::Value v = f.component()->type().FindField(field)->get(*c);
   return v.type() == Value::Type::Component ? v.asComponent() : nullptr;
 }
+
+// A kept link stays good while its component lives on an active object (what the scene
+// search would accept); otherwise the scene is searched again.
+engine::Component* Cached(engine::Ref<engine::Component>& slot, engine::Game& game, std::string_view name) {
+  engine::Component* c = slot.get();
+  if (c && c->gameObject()->activeInHierarchy()) return c;
+  c = FindNamedInScene(game, name);
+  slot = c;
+  return c;
+}
 }  // namespace
+
+engine::Component* WeaponBehavior::Effects() { return Cached(effects_, game(), LinkedTypes::names().weaponEffects); }
+engine::Component* WeaponBehavior::Pool() { return Cached(pool_, game(), LinkedTypes::names().objectPool); }
+
+// The real pool is called directly; a component that only shares the name (a stand-in, a
+// replacement written elsewhere) is called through its registered method.
+engine::GameObject* WeaponBehavior::SpawnFromPool(int index, const Vector3& pos, const engine::Quaternion& rot) {
+  engine::Component* pool = Pool();
+  if (auto* real = dynamic_cast<VarnObjectPool*>(pool)) return real->SpawnPooledObj(index, pos, rot);
+  Value result;
+  if (!CallIfPresent(pool, "SpawnPooledObj", {index, V(pos), V(rot)}, &result)) return nullptr;
+  return result.type() == Value::Type::Object ? result.asObject() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------
 // The gate
@@ -261,11 +286,7 @@ void WeaponBehavior::LaunchProjectile() {
     pos = cam->position() + cam->forward() * f;
     rot = cam->rotation();
   }
-  Value result;
-  if (!CallIfPresent(FindNamedInScene(game(), n.objectPool), "SpawnPooledObj", {projectilePoolIndex, V(pos), V(rot)},
-                     &result))
-    return;
-  engine::GameObject* obj = result.type() == Value::Type::Object ? result.asObject() : nullptr;
+  engine::GameObject* obj = SpawnFromPool(projectilePoolIndex, pos, rot);
   if (!obj) return;  // an empty pool skips this projectile
   projectile = obj;
   if (auto* col = obj->GetComponent<engine::Collider>())
@@ -310,16 +331,31 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool
   DamageByLayer(target, directionArg);
   if (isSecondCast) return;
   const bool melee = IsMelee() || meleeActive;
-  engine::Component* effects = FindNamedInScene(game(), LinkedTypes::names().weaponEffects);
+  engine::Component* effects = Effects();
   if (!effects) return;
-  engine::Component* col = hit.collider;
+  // The real effects are called directly; a component that only shares the name goes
+  // through its registered methods.
+  auto* fx = dynamic_cast<WeaponEffects*>(effects);
+  engine::Collider* col = hit.collider;
+  auto impact = [&] {
+    if (fx)
+      fx->ImpactEffects(col, hit.point, false, melee, hit.normal);
+    else
+      CallIfPresent(effects, "ImpactEffects", {static_cast<engine::Component*>(col), V(hit.point), false, melee,
+                                               V(hit.normal)});
+  };
   if (target->CompareTag("Flesh")) {
     // One flesh impact per shot, however many pellets strike; flesh takes no marks.
-    if (++hitCount == 1) CallIfPresent(effects, "ImpactEffects", {col, V(hit.point), false, melee, V(hit.normal)});
+    if (++hitCount == 1) impact();
     return;
   }
-  CallIfPresent(effects, "ImpactEffects", {col, V(hit.point), false, melee, V(hit.normal)});
-  if (!hit.collider->isTrigger) CallIfPresent(effects, "BulletMarks", {col, V(hit.point), V(hit.normal), melee});
+  impact();
+  if (hit.collider->isTrigger) return;
+  if (fx)
+    fx->BulletMarks(col, hit.point, hit.normal, melee);
+  else
+    CallIfPresent(effects, "BulletMarks",
+                  {static_cast<engine::Component*>(col), V(hit.point), V(hit.normal), melee});
 }
 
 void WeaponBehavior::DamageByLayer(engine::GameObject* target, const Vector3& directionArg) {
@@ -418,11 +454,7 @@ engine::Routine WeaponBehavior::SpawnShell() {
   engine::Transform* at = shellEjectPos.get();
   if (!at) co_return;
   const LinkedTypes& n = LinkedTypes::names();
-  Value result;
-  if (!CallIfPresent(FindNamedInScene(game(), n.objectPool), "SpawnPooledObj",
-                     {shellRBPoolIndex, V(at->position()), V(at->rotation())}, &result))
-    co_return;
-  engine::GameObject* obj = result.type() == Value::Type::Object ? result.asObject() : nullptr;
+  engine::GameObject* obj = SpawnFromPool(shellRBPoolIndex, at->position(), at->rotation());
   if (!obj) co_return;
   shell = obj;
   auto* body = obj->GetComponent<engine::Rigidbody>();
