@@ -72,7 +72,7 @@ void PlayerWeapons::Start() {
   if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get()) grenadeWeapon = g->weaponNumber;
 
   int first = Owned(firstWeapon) ? firstWeapon : 0;
-  if (first == 0 && !WeaponAt(0)) {
+  if (first == 0 && (!WeaponAt(0) || WeaponAt(0)->unarmed)) {
     // A scene whose level controller has not equipped this holder owns nothing: the chosen
     // primary comes out (and is owned) so the level stays playable.
     const int legacy = LegacyChoice();
