@@ -654,6 +654,8 @@ TOVAK_REGISTER(FPSPlayer, engine::Component) {
   t.Field("pausemenu", &FPSPlayer::pausemenu);
   t.Field("lose", &FPSPlayer::lose);
   t.Field("GoldText", &FPSPlayer::GoldText);
+  t.Field("minigun", &FPSPlayer::minigun);
+  t.Field("rpg", &FPSPlayer::rpg);
   t.Field("Score", &FPSPlayer::Score);
   t.Field("ScoreMorvek", &FPSPlayer::ScoreMorvek);
   t.Field("morveks", &FPSPlayer::morveks);

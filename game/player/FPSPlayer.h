@@ -85,6 +85,7 @@ class FPSPlayer : public engine::Component {
   engine::Ref<engine::GameObject> lifeplayerbar, pausemenu, lose, GoldText, Score, ScoreMorvek, morveks;
   engine::Ref<engine::GameObject> Morvek0, Morvek1, Morvek2, Morvek3, Morvek4;
   engine::Ref<engine::GameObject> bulletON, bulletOFF;
+  engine::Ref<engine::GameObject> minigun, rpg;  // HUD icons shown when weapons 15 and 16 are picked up
   engine::Ref<engine::GameObject> blockParticles;
   float blockParticlesPos = 0.5f;
   engine::Ref<engine::GameObject> levelLoadFadeObj;  // full-screen image faded in and out
