@@ -1446,39 +1446,34 @@ bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit
   return Raycast(start, end - start, hit, length, layerMask, triggers);
 }
 
-bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-  Vector3 dir;
-  float length;
-  if (!CastSetup(origin, direction, maxDistance, dir, length) || !(radius > 0)) return false;
-  impl_->BuildPending();
-  if (autoSyncTransforms) impl_->SyncForQuery(false);
-  // What the sphere overlaps where it starts is not a hit (see Physics.h).
-  std::vector<Collider*> start = OverlapSphere(origin, radius, layerMask, triggers);
-  std::vector<ColliderProxy*> skip;
-  for (Collider* c : start) skip.push_back(c->proxy_);
-  btSphereShape sphere(radius);
-  SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, false, std::move(skip));
-  impl_->world->convexSweepTest(&sphere, ToBt(origin, IdentityQuaternion()), ToBt(origin + dir * length, IdentityQuaternion()), cb);
-  if (cb.hits.empty()) return false;
-  if (hit) *hit = MakeHit(cb.hits[0], length);
-  return true;
-}
-
-std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                                    float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector3& direction,
+                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                                                  bool all) {
   Vector3 dir;
   float length;
   if (!CastSetup(origin, direction, maxDistance, dir, length) || !(radius > 0)) return {};
   impl_->BuildPending();
   if (autoSyncTransforms) impl_->SyncForQuery(false);
-  std::vector<Collider*> start = OverlapSphere(origin, radius, layerMask, triggers);
+  // What the sphere overlaps where it starts is not a hit (see Physics.h).
   std::vector<ColliderProxy*> skip;
-  for (Collider* c : start) skip.push_back(c->proxy_);
+  for (Collider* c : OverlapSphere(origin, radius, layerMask, triggers)) skip.push_back(c->proxy_);
   btSphereShape sphere(radius);
-  SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, true, std::move(skip));
+  SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, all, std::move(skip));
   impl_->world->convexSweepTest(&sphere, ToBt(origin, IdentityQuaternion()), ToBt(origin + dir * length, IdentityQuaternion()), cb);
   return SortedHits(cb.hits, length);
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> hits = SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, false);
+  if (hits.empty()) return false;
+  if (hit) *hit = hits.front();
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
+                                                    float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  return SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, true);
 }
 
 namespace {

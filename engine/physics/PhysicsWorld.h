@@ -91,6 +91,9 @@ class PhysicsWorld final : public GameSystem {
   Impl& impl() { return *impl_; }
 
  private:
+  // The sphere casts' shared sweep: every hit sorted by distance (at most one unless `all`).
+  std::vector<RaycastHit> SweepSphere(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                                      int layerMask, QueryTriggerInteraction triggers, bool all);
   std::unique_ptr<Impl> impl_;
 };
 
