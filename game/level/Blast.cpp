@@ -9,15 +9,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/level/BreakableObject.h"
-#include "game/level/ExplosiveObject.h"
-#include "game/level/MineExplosion.h"
 #include "game/level/PropRewards.h"
-#include "game/weapons/Linked.h"
+#include "game/combat/Hit.h"
+#include "game/combat/HitRouting.h"
 
 namespace game {
 
-using engine::Value;
 using engine::Vector3;
 
 float BlastDamageAt(const BlastSpec& spec, float distance) {
@@ -27,8 +24,6 @@ float BlastDamageAt(const BlastSpec& spec, float distance) {
 }
 
 namespace {
-Value V(const Vector3& v) { return engine::ValueTraits<Vector3>::To(v); }
-
 bool Shielded(const BlastSpec& spec, engine::Collider& target, const Vector3& at) {
   if (spec.obstructionMask == 0) return false;
   engine::RaycastHit hit;
@@ -40,26 +35,15 @@ bool Shielded(const BlastSpec& spec, engine::Collider& target, const Vector3& at
 
 void DamageByKind(engine::Component& source, engine::GameObject* target, float damage, const Vector3& center,
                   float force) {
-  const LinkedTypes& n = LinkedTypes::names();
-  engine::Component* attacker = source.transform();
-  const Vector3 dir = engine::Normalized(target->transform()->position() - center);
-  if (target->layer() == 13) {
-    // An enemy body part takes located damage; an enemy without parts its whole damage.
-    if (engine::Component* location = FindNamed(target, n.locationDamage))
-      CallIfPresent(location, "ApplyDamage", {damage, V(dir), V(center), attacker, false, true});
-    else if (engine::Component* character = FindNamed(target, n.characterDamage))
-      CallIfPresent(character, "ApplyDamage", {damage, V(dir), V(center), attacker, false, true, nullptr, force});
-    return;
-  }
-  if (target->layer() == 11) {
-    if (engine::Component* player = FindNamed(target, n.fpsPlayer))
-      CallIfPresent(player, "ApplyDamage", {damage, attacker, false});
-    return;
-  }
-  if (auto* b = target->GetComponent<BreakableObject>()) b->ApplyDamage(damage, false);
-  if (auto* e = target->GetComponent<ExplosiveObject>()) e->ApplyDamage(damage);
-  if (auto* m = target->GetComponent<MineExplosion>()) m->ApplyDamage(damage);
-  if (engine::Component* apple = FindNamed(target, n.appleFall)) CallIfPresent(apple, "ApplyDamage", {damage});
+  Hit hit;
+  hit.amount = damage;
+  hit.point = target->transform()->position();
+  hit.direction = engine::Normalized(target->transform()->position() - center);
+  hit.attackerPosition = center;
+  hit.attacker = source.transform();
+  hit.kind = HitKind::Blast;
+  hit.force = force;
+  ApplyHit(*target, hit);
 }
 }  // namespace
 

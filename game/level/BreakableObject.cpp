@@ -8,7 +8,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/level/PropRewards.h"
 #include "game/progress/GoldAward.h"
-#include "game/weapons/Linked.h"
+#include "game/combat/EnemyTarget.h"
+#include "game/player/FPSPlayer.h"
 
 namespace game {
 
@@ -16,7 +17,8 @@ void BreakableObject::Start() {
   myTransform = transform();
   hitPoints = 50;  // whatever the scene stored
   breakParticles = GetComponent<engine::ParticleSystem>();
-  if (!AIComponent) AIComponent = FindNamed(gameObject(), LinkedTypes::names().ai);
+  if (!AIComponent)
+    if (auto* ai = GetComponent<EnemyBehaviour>()) AIComponent = &ai->behaviourComponent();
 }
 
 void BreakableObject::ApplyDamage(float damage, bool ismorvek) {
@@ -36,7 +38,7 @@ void BreakableObject::ApplyDamage(float damage, bool ismorvek) {
 
 void BreakableObject::Shatter() {
   gameObject()->BroadcastMessage("Explode");
-  CallIfPresent(ScenePlayer(game()), "Destroysound");
+  if (FPSPlayer* player = ScenePlayer(game())) player->Destroysound();
 }
 
 void BreakableObject::PayGold(bool enemyPopup) {
@@ -48,7 +50,7 @@ void BreakableObject::StartExplosion() {
   Shatter();
   PayGold(false);
   if (sloMoKillChance >= engine::Random::value())
-    CallIfPresent(ScenePlayer(game()), "ActivateBulletTime", {1.0f});
+    if (FPSPlayer* player = ScenePlayer(game())) player->StartRoutine("ActivateBulletTime", player->ActivateBulletTime(1));
   game().Destroy(gameObject());
 }
 

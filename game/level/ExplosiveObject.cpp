@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/Blast.h"
-#include "game/weapons/Linked.h"
+#include "game/weapons/WeaponEffects.h"
 
 namespace game {
 
@@ -31,8 +31,7 @@ void ExplosiveObject::ShowMesh(bool shown) {
 engine::Routine ExplosiveObject::Detonate() {
   co_await engine::Wait(damageDelay);
   gameObject()->BroadcastMessage("Explode");  // the fracture effect shows the burst
-  CallIfPresent(FindNamedInScene(game(), LinkedTypes::names().weaponEffects), "ExplosionEffect",
-                {engine::ValueTraits<engine::Vector3>::To(transform()->position())});
+  if (auto* effects = game().FindObjectOfType<WeaponEffects>()) effects->ExplosionEffect(transform()->position());
   if (auto* fx = GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
   ShowMesh(false);
   auto* audio = GetComponent<engine::AudioSource>();

@@ -13,7 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/Blast.h"
-#include "game/weapons/Linked.h"
+#include "game/weapons/WeaponEffects.h"
 #include "game/level/DebrisPiece.h"
 
 namespace game {
@@ -63,8 +63,7 @@ engine::Routine MineExplosion::Detonate() {
   if (audio && beepFx) audio->PlayOneShot(beepFx, 1);
   co_await engine::Wait(damageDelay);
   gameObject()->BroadcastMessage("Explode");
-  CallIfPresent(FindNamedInScene(game(), LinkedTypes::names().weaponEffects), "ExplosionEffect",
-                {engine::ValueTraits<engine::Vector3>::To(transform()->position())});
+  if (auto* effects = game().FindObjectOfType<WeaponEffects>()) effects->ExplosionEffect(transform()->position());
   if (auto* fx = GetComponentInChildren<engine::ParticleSystem>()) fx->Play();
   for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) r->SetEnabled(false);
   if (audio && explosionFX) {

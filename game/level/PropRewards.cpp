@@ -2,20 +2,15 @@
 
 #include "engine/core/Game.h"
 #include "game/progress/ProgressKeys.h"
-#include "game/weapons/Linked.h"
+#include "game/player/FPSPlayer.h"
 
 namespace game {
 
-engine::Component* ScenePlayer(engine::Game& game) {
-  return FindNamedInScene(game, LinkedTypes::names().fpsPlayer);
-}
+FPSPlayer* ScenePlayer(engine::Game& game) { return game.FindObjectOfType<FPSPlayer>(); }
 
 engine::GameObject* PropPopup(engine::Game& game, bool enemy) {
-  if (engine::Component* player = ScenePlayer(game)) {
-    LinkedField f;
-    f.Bind(player, enemy ? "ScoreMorvek" : "Score");
-    if (engine::GameObject* popup = f.GetObject()) return popup;
-  }
+  if (FPSPlayer* player = ScenePlayer(game))
+    if (engine::GameObject* popup = (enemy ? player->ScoreMorvek : player->Score).get()) return popup;
   return game.Find(enemy ? "LevelController/EnemyPopup" : "LevelController/PlayerPopup");
 }
 

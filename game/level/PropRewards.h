@@ -9,8 +9,10 @@ class GameObject;
 
 namespace game {
 
-// The player's components are found by name; null when the scene has no player yet.
-engine::Component* ScenePlayer(engine::Game& game);
+class FPSPlayer;
+
+// The player's vitals; null when the scene has no player yet.
+FPSPlayer* ScenePlayer(engine::Game& game);
 // The player pop-up (enemy = false) or the enemy pop-up: the player's Score / ScoreMorvek,
 // else the level controller's own pop-ups.
 engine::GameObject* PropPopup(engine::Game& game, bool enemy);

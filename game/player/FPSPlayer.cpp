@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Game.h"
@@ -23,6 +24,7 @@
 #include "game/player/ThirstText.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponBehavior.h"
 
 namespace game {
 using engine::Color;
@@ -37,16 +39,10 @@ constexpr float kUseTapWindow = 0.4f;
 constexpr float kHitMarkerTime = 0.3f;
 constexpr float kPainFlashTime = 0.75f;
 
-// A field of the held weapon by its registered name. The weapon component grows with the
-// weapons work; reading by name keeps the player independent of its layout.
-template <typename T>
-T WeaponField(const engine::Component* w, const char* name, T fallback) {
-  if (!w) return fallback;
-  const engine::FieldInfo* f = w->type().FindField(name);
-  if (!f) return fallback;
-  T out = fallback;
-  if (!engine::ValueTraits<T>::From(f->get(*w), out, engine::ResolveContext{}).empty()) return fallback;
-  return out;
+// A field of the held weapon; `fallback` while no weapon is held.
+template <typename F>
+F WeaponField(const WeaponBehavior* w, F WeaponBehavior::*field, std::type_identity_t<F> fallback) {
+  return w ? w->*field : fallback;
 }
 
 engine::Image* ImageOf(const engine::Ref<GameObject>& go) { return go ? go->GetComponent<engine::Image>() : nullptr; }
@@ -319,7 +315,7 @@ void FPSPlayer::Aiming(float now) {
 
 void FPSPlayer::Crosshair(float now) {
   const bool reloading = ironsights_ && ironsights_->reloading;
-  const bool hideWhenAimed = !WeaponField<bool>(CurrentWeapon(), "showZoomedCrosshair", false);
+  const bool hideWhenAimed = !WeaponField(CurrentWeapon(), &WeaponBehavior::showZoomedCrosshair, false);
   SetActiveIf(aimingReticle, !(reloading || (zoomed && hideWhenAimed) || dead));
   const bool marker = now - hitTime < kHitMarkerTime && hitTime >= 0;
   SetActiveIf(hitmarkerReticle, marker);
@@ -381,9 +377,9 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
   PainSound(damage, now, blocking);
   KickCamera(damage, blocking);
   if (!blocking) ShowPainFlash();
-  engine::Component* w = CurrentWeapon();
-  if (WeaponField<bool>(w, "zoomIsBlock", false)) {
-    if (WeaponField<bool>(w, "hitCancelsBlock", false))
+  const WeaponBehavior* w = CurrentWeapon();
+  if (WeaponField(w, &WeaponBehavior::zoomIsBlock, false)) {
+    if (WeaponField(w, &WeaponBehavior::hitCancelsBlock, false))
       zoomed = false;
     else
       blockState = false;
@@ -393,17 +389,17 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
 
 bool FPSPlayer::TryBlock(float& damage, Transform* attacker, bool isMeleeAttack, float now) {
   if (!attacker) return false;
-  engine::Component* w = CurrentWeapon();
-  const float defense = WeaponField<float>(w, "blockDefenseAmt", 0);
-  if (!WeaponField<bool>(w, "zoomIsBlock", false) || defense <= 0 || !zoomed) return false;
-  if (WeaponField<bool>(w, "onlyBlockMelee", false) && !isMeleeAttack) return false;
-  const float fireRate = WeaponField<float>(w, "fireRate", 0);
-  const float shootStart = WeaponField<float>(w, "shootStartTime", -1);
+  const WeaponBehavior* w = CurrentWeapon();
+  const float defense = WeaponField(w, &WeaponBehavior::blockDefenseAmt, 0);
+  if (!WeaponField(w, &WeaponBehavior::zoomIsBlock, false) || defense <= 0 || !zoomed) return false;
+  if (WeaponField(w, &WeaponBehavior::onlyBlockMelee, false) && !isMeleeAttack) return false;
+  const float fireRate = WeaponField(w, &WeaponBehavior::fireRate, 0);
+  const float shootStart = WeaponField(w, &WeaponBehavior::shootStartTime, -1);
   if (shootStart >= 0 && now < shootStart + fireRate) return false;
   const Vector3 toAttacker = engine::Normalized(attacker->position() - transform()->position());
-  if (engine::Dot(toAttacker, transform()->forward()) <= WeaponField<float>(w, "blockCoverage", 0.45f)) return false;
+  if (engine::Dot(toAttacker, transform()->forward()) <= WeaponField(w, &WeaponBehavior::blockCoverage, 0.45f)) return false;
   if (voice_)
-    if (auto clip = WeaponField<engine::AudioClipRef>(w, "blockSound", nullptr)) voice_->PlayOneShot(clip);
+    if (auto clip = WeaponField(w, &WeaponBehavior::blockSound, nullptr)) voice_->PlayOneShot(clip);
   if (blockParticles)
     if (Transform* cam = CameraTransform()) {
       const float extra = cameraControl_ ? cameraControl_->zoomDistance + cameraControl_->currentDistance : 0.0f;
@@ -434,7 +430,7 @@ void FPSPlayer::KickCamera(float damage, bool blocking) {
   float k = 0.025f;
   if (!blocking) {
     k = damage / (painScreenKickAmt * 10);
-    if (zoomed && !WeaponField<bool>(CurrentWeapon(), "zoomIsBlock", false)) k /= 3;
+    if (zoomed && !WeaponField(CurrentWeapon(), &WeaponBehavior::zoomIsBlock, false)) k /= 3;
   }
   k = engine::Clamp(k, 0.0f, 0.15f);
   painKickFraction = k;
@@ -574,19 +570,13 @@ void FPSPlayer::Fade(float fromAlpha, float toAlpha, float duration) {
       });
 }
 
-engine::Component* FPSPlayer::CurrentWeapon() const {
+const WeaponBehavior* FPSPlayer::CurrentWeapon() const {
   PlayerWeapons* pw = weapons_.get();
   if (!pw) return nullptr;
-  int index = -1;
-  if (const engine::FieldInfo* f = pw->type().FindField("currentWeapon")) {
-    engine::ValueTraits<int>::From(f->get(*pw), index, engine::ResolveContext{});
-  }
-  auto weaponOn = [](GameObject* go) { return go ? go->GetComponent("WeaponBehavior") : nullptr; };
-  if (index >= 0 && index < static_cast<int>(pw->weaponOrder.size()))
-    if (engine::Component* c = weaponOn(pw->weaponOrder[static_cast<std::size_t>(index)].get())) return c;
+  if (const WeaponBehavior* w = pw->CurrentWeapon()) return w;
   for (const auto& r : pw->weaponOrder)
     if (r && r->activeInHierarchy())
-      if (engine::Component* c = weaponOn(r.get())) return c;
+      if (const auto* w = r->GetComponent<WeaponBehavior>()) return w;
   return nullptr;
 }
 
@@ -654,6 +644,8 @@ TOVAK_REGISTER(FPSPlayer, engine::Component) {
   t.Field("pausemenu", &FPSPlayer::pausemenu);
   t.Field("lose", &FPSPlayer::lose);
   t.Field("GoldText", &FPSPlayer::GoldText);
+  t.Field("ammoGuiObj", &FPSPlayer::ammoGuiObj);
+  t.Field("WeaponBehaviorComponent", &FPSPlayer::WeaponBehaviorComponent);
   t.Field("minigun", &FPSPlayer::minigun);
   t.Field("rpg", &FPSPlayer::rpg);
   t.Field("Score", &FPSPlayer::Score);

@@ -27,6 +27,7 @@ class Ironsights;
 class InputControl;
 class PlayerWeapons;
 class ThirstText;
+class WeaponBehavior;
 
 class FPSPlayer : public engine::Component {
  public:
@@ -85,6 +86,8 @@ class FPSPlayer : public engine::Component {
   engine::Ref<engine::GameObject> lifeplayerbar, pausemenu, lose, GoldText, Score, ScoreMorvek, morveks;
   engine::Ref<engine::GameObject> Morvek0, Morvek1, Morvek2, Morvek3, Morvek4;
   engine::Ref<engine::GameObject> bulletON, bulletOFF;
+  engine::Ref<engine::GameObject> ammoGuiObj;  // template of the weapons' ammunition display
+  engine::Ref<WeaponBehavior> WeaponBehaviorComponent;  // the held weapon, set by the holder
   engine::Ref<engine::GameObject> minigun, rpg;  // HUD icons shown when weapons 15 and 16 are picked up
   engine::Ref<engine::GameObject> blockParticles;
   float blockParticlesPos = 0.5f;
@@ -101,14 +104,15 @@ class FPSPlayer : public engine::Component {
   void Update() override;
 
   // ---- Operations ----
-  void ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack);
+  // What weapons, props and blasts call on the player are virtual, so tests can count them.
+  virtual void ApplyDamage(float damage, engine::Transform* attacker, bool isMeleeAttack);
   void HealPlayer(float healAmt, bool isHungryThirsty);
   void UpdateHunger(float hungerAmt);
   void UpdateThirst(float thirstAmt);
   void Die();
-  engine::Routine ActivateBulletTime(float duration);
-  void Destroysound();
-  void UpdateHitTime();
+  virtual engine::Routine ActivateBulletTime(float duration);
+  virtual void Destroysound();
+  virtual void UpdateHitTime();
   void RestartMap();
   // Closes the debug menu (its "Resume Game" button) as the menu key would.
   void ToggleMenu();
@@ -147,7 +151,7 @@ class FPSPlayer : public engine::Component {
   void Fade(float fromAlpha, float toAlpha, float duration);
   engine::Routine ShowLoseAfterDeath();
   engine::Routine ReloadAfterFade();
-  engine::Component* CurrentWeapon() const;
+  const WeaponBehavior* CurrentWeapon() const;
   void PlayVoice(const engine::AudioClipRef& clip);
   engine::Transform* CameraTransform() const;
 

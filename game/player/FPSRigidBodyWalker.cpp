@@ -93,9 +93,10 @@ void FPSRigidBodyWalker::StopSprint() {
 }
 
 void FPSRigidBodyWalker::UpdateSprint(float now, float /*dt*/) {
+  moving = false;
   if (!input_) return;
   const bool forward = input_->moveY > 0.1f;
-  const bool moving = forward || std::fabs(input_->moveY) > 0.1f || std::fabs(input_->moveX) > 0.1f;
+  moving = forward || std::fabs(input_->moveY) > 0.1f || std::fabs(input_->moveX) > 0.1f;
   const bool wantsDirection = forwardSprintOnly ? forward : moving;
   const bool sprintDown = input_->sprintHold && !sprintHeldLast_;
   const bool sprintUp = !input_->sprintHold && sprintHeldLast_;
@@ -223,12 +224,14 @@ void FPSRigidBodyWalker::UpdateCrouchAndProne() {
   if (proneDown && allowProne) {
     if (!prone) {
       prone = true;
+      proneRisen = false;
       crouched = false;
       StopSprint();
       SetCapsule(proneCapsuleHeight);
       camDampTime = 0.1f;
     } else if (HasHeadroom(proneCapsuleHeight, crouchingCapsuleHeight)) {
       prone = false;
+      proneRisen = true;
       crouched = true;
       SetCapsule(crouchingCapsuleHeight);
       camDampTime = 0.15f;
@@ -513,6 +516,10 @@ TOVAK_REGISTER(FPSRigidBodyWalker, engine::Component) {
   t.Field("crouched", &FPSRigidBodyWalker::crouched);
   t.Field("prone", &FPSRigidBodyWalker::prone);
   t.Field("proneMove", &FPSRigidBodyWalker::proneMove);
+  t.Field("moving", &FPSRigidBodyWalker::moving);
+  t.Field("proneRisen", &FPSRigidBodyWalker::proneRisen);
+  t.Field("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb);
+  t.Field("lowerGunForSwim", &FPSRigidBodyWalker::lowerGunForSwim);
   t.Field("sprintActive", &FPSRigidBodyWalker::sprintActive);
   t.Field("canRun", &FPSRigidBodyWalker::canRun);
   t.Field("cancelSprint", &FPSRigidBodyWalker::cancelSprint);

@@ -60,7 +60,11 @@ class FPSRigidBodyWalker : public engine::Component {
   bool grounded = false, crouched = false, prone = false, proneMove = false;
   bool sprintActive = false, canRun = false, cancelSprint = false;
   float sprintStopTime = -10;
+  bool moving = false;      // the move input is past its dead zone this frame
+  bool proneRisen = false;  // rose from prone; cleared when lying down again
   bool holdingObject = false, hideWeapon = false;
+  // Set by ladder and water volumes when the held weapon must be lowered there.
+  bool lowerGunForClimb = false, lowerGunForSwim = false;
   bool climbing = false, inWater = false, swimming = false, belowWater = false;
   bool holdingBreath = false, drowning = false;
   float playerHeightMod = 0;

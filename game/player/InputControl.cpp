@@ -39,8 +39,14 @@ void InputControl::ReadButtons() {
 
   xboxRTrigger = Input::GetAxis("Xbox R Trigger");
   xboxLTrigger = Input::GetAxis("Xbox L Trigger");
+  const float dpadX = xboxDpadX, dpadY = xboxDpadY;
   xboxDpadX = Input::GetAxis("Xbox Dpad X");
   xboxDpadY = Input::GetAxis("Xbox Dpad Y");
+  auto pushed = [](float now, float before) { return now > kTriggerThreshold && before <= kTriggerThreshold; };
+  xboxDpadUpPress = pushed(xboxDpadY, dpadY);
+  xboxDpadDownPress = pushed(-xboxDpadY, -dpadY);
+  xboxDpadRightPress = pushed(xboxDpadX, dpadX);
+  xboxDpadLeftPress = pushed(-xboxDpadX, -dpadX);
   mouseWheel = Input::GetAxis("Mouse Scroll Wheel");
   if (mouseWheel == 0) mouseWheel = Input::GetAxis("Mouse ScrollWheel");  // desktop binding name
 
@@ -108,6 +114,7 @@ void InputControl::Clear() {
   menuPress = Input::GetButtonDown("Main Menu");
   pausePress = Input::GetButtonDown("Pause");
   xboxRTrigger = xboxLTrigger = xboxDpadX = xboxDpadY = mouseWheel = 0;
+  xboxDpadUpPress = xboxDpadDownPress = xboxDpadLeftPress = xboxDpadRightPress = false;
 }
 
 TOVAK_REGISTER(InputControl, engine::Component) {
@@ -153,6 +160,10 @@ TOVAK_REGISTER(InputControl, engine::Component) {
   t.Field("xboxLTrigger", &InputControl::xboxLTrigger);
   t.Field("xboxDpadX", &InputControl::xboxDpadX);
   t.Field("xboxDpadY", &InputControl::xboxDpadY);
+  t.Field("xboxDpadUpPress", &InputControl::xboxDpadUpPress);
+  t.Field("xboxDpadDownPress", &InputControl::xboxDpadDownPress);
+  t.Field("xboxDpadLeftPress", &InputControl::xboxDpadLeftPress);
+  t.Field("xboxDpadRightPress", &InputControl::xboxDpadRightPress);
   t.Field("mouseWheel", &InputControl::mouseWheel);
   t.Field("inputLock", &InputControl::inputLock);
 }

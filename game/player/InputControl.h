@@ -29,6 +29,8 @@ class InputControl : public engine::Component {
        deadzonePress = false, helpPress = false, menuPress = false, pausePress = false;
   // Pad triggers fire and aim; the d-pad and the wheel select weapons.
   float xboxRTrigger = 0, xboxLTrigger = 0, xboxDpadX = 0, xboxDpadY = 0, mouseWheel = 0;
+  // The d-pad's directions, on the frame each is pushed past half travel.
+  bool xboxDpadUpPress = false, xboxDpadDownPress = false, xboxDpadLeftPress = false, xboxDpadRightPress = false;
   // While set every flag and axis reads as released (death, restart, scripted scenes).
   bool inputLock = false;
 

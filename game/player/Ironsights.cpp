@@ -10,6 +10,7 @@
 #include "game/player/FPSPlayer.h"
 #include "game/player/FPSRigidBodyWalker.h"
 #include "game/player/SmoothMouseLook.h"
+#include "game/weapons/WeaponBehavior.h"
 
 namespace game {
 using engine::Vector3;
@@ -78,6 +79,9 @@ TOVAK_REGISTER(Ironsights, engine::Component) {
   t.Field("poseSmoothSpeed", &Ironsights::poseSmoothSpeed);
   t.Field("switchDrop", &Ironsights::switchDrop);
   t.Field("zoomed", &Ironsights::zoomed);
+  t.Field("gun", &Ironsights::gun);
+  t.Field("gunObj", &Ironsights::gunObj);
+  t.Field("WeaponBehaviorComponent", &Ironsights::WeaponBehaviorComponent);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 namespace engine {
 class Camera;
 class GameObject;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -17,6 +18,7 @@ namespace game {
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class SmoothMouseLook;
+class WeaponBehavior;
 
 class Ironsights : public engine::Component {
  public:
@@ -41,6 +43,10 @@ class Ironsights : public engine::Component {
   float poseSmoothSpeed = 10;
   float switchDrop = 0.35f;  // metres the pivot drops at switchMove 1
   bool zoomed = false;       // the aiming state as this component last saw it
+  // The held weapon, set by the weapon holder on each selection.
+  engine::Ref<engine::Transform> gun;
+  engine::Ref<engine::GameObject> gunObj;
+  engine::Ref<WeaponBehavior> WeaponBehaviorComponent;
 
   void Start() override;
   void Update() override;

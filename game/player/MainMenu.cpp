@@ -11,6 +11,7 @@
 #include "game/player/FPSPlayer.h"
 #include "game/player/WeaponPivot.h"
 #include "game/progress/ProgressKeys.h"
+#include "game/weapons/WeaponBehavior.h"
 
 namespace game {
 
@@ -84,11 +85,7 @@ void MainMenu::SetGameType(int type) {
 }
 
 void MainMenu::GiveAllWeapons() {
-  const engine::TypeInfo* type = engine::TypeRegistry::instance().Find("WeaponBehavior");
-  if (!type) return;
-  const engine::FieldInfo* have = type->FindField("haveWeapon");
-  if (!have) return;
-  for (engine::Component* w : game().FindComponents(*type, true)) have->set(*w, engine::Value(true), {});
+  for (WeaponBehavior* w : game().FindObjectsOfType<WeaponBehavior>(true)) w->haveWeapon = true;
 }
 
 void MainMenu::ToggleInvulnerable() {

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
-#include "game/weapons/Linked.h"
 #include "game/weapons/PlayAudioAtPos.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/VarnObjectPool.h"
@@ -47,7 +46,7 @@ void AmmoPickup::PickUpItem() {
   PlayAudioAtPos::PlayClipAt(pickupSound, at, 0.75f, 1, 1, 1, 500);
   if (!w->doReload && !w->haveWeapon && !w->nonReloadWeapon) {
     w->haveWeapon = true;
-    CallIfPresent(PlayerWeaponsComponent.get(), "SelectWeapon", {weaponNumber, false, false});
+    if (PlayerWeapons* holder = PlayerWeaponsComponent.get()) holder->StartSelect(weaponNumber, false, false);
   }
   if (removeOnUse) Remove();
 }

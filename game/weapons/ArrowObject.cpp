@@ -15,7 +15,10 @@
 #include "game/level/MineExplosion.h"
 #include "game/weapons/AmmoPickup.h"
 #include "game/weapons/AppleFall.h"
-#include "game/weapons/Linked.h"
+#include "game/combat/EnemyTarget.h"
+#include "game/combat/Hit.h"
+#include "game/combat/HitRouting.h"
+#include "game/player/FPSPlayer.h"
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponEffects.h"
 
@@ -30,7 +33,7 @@ void ArrowObject::Awake() {
   if (!AmmoPickupComponent) AmmoPickupComponent = GetComponent<AmmoPickup>();
   if (engine::BoxCollider* box = myBoxCol.get()) initialColSize = box->size;
   scale = transform()->localScale();
-  if (!FPSPlayerComponent) FPSPlayerComponent = FindNamedInScene(game(), LinkedTypes::names().fpsPlayer);
+  if (!FPSPlayerComponent) FPSPlayerComponent = game().FindObjectOfType<FPSPlayer>();
 }
 
 void ArrowObject::ShowMesh(bool shown) {
@@ -149,7 +152,7 @@ void ArrowObject::HitTarget() {
     ShowMesh(false);
   }
   HoldTo(*target, h);
-  DamageByLayer(*target, h);
+  Damage(*target, h);
   if (auto* effects = game().FindObjectOfType<WeaponEffects>()) effects->ImpactEffects(col, h.point, false, true, h.normal);
   hitTime = engine::Time::time();
   hit = true;
@@ -171,68 +174,24 @@ void ArrowObject::HoldTo(engine::GameObject& target, const engine::RaycastHit& h
   game().Destroy(holder, waitDuration + 1);
 }
 
-void ArrowObject::DamageByLayer(engine::GameObject& target, const engine::RaycastHit& h) {
-  const float d = damage + damageAddAmt;
-  engine::Component* player = FPSPlayerComponent.get();
-  auto hitTime = [player] { CallIfPresent(player, "UpdateHitTime"); };
-  switch (target.layer()) {
-    case 0:
-      if (auto* apple = target.GetComponent<AppleFall>()) {
-        apple->ApplyDamage(d);
-        hitTime();
-      }
-      if (auto* b = target.GetComponent<BreakableObject>()) {
-        b->ApplyDamage(d, false);
-        hitTime();
-      } else if (auto* e = target.GetComponent<ExplosiveObject>()) {
-        e->ApplyDamage(d);
-        hitTime();
-      } else if (auto* m = target.GetComponent<MineExplosion>()) {
-        m->ApplyDamage(d);
-        hitTime();
-      }
-      break;
-    case 1:
-      if (auto* b = target.GetComponent<BreakableObject>()) {
-        b->ApplyDamage(d, false);
-        hitTime();
-      }
-      break;
-    case 13: DamageEnemyPart(target, h, d); break;
-    default: break;
-  }
-}
-
-void ArrowObject::DamageEnemyPart(engine::GameObject& target, const engine::RaycastHit& h, float d) {
-  const LinkedTypes& n = LinkedTypes::names();
-  engine::Component* player = FPSPlayerComponent.get();
-  engine::Component* location = FindNamed(&target, n.locationDamage);
-  const bool brian = ReadNamed<bool>(location, "brian", false);
-  const Vector3 dir = transform()->forward();
+void ArrowObject::Damage(engine::GameObject& target, const engine::RaycastHit& h) {
   engine::GameObject* cam = game().mainCamera();
-  const Vector3 camPos = cam ? cam->transform()->position() : transform()->position();
-  engine::Component* attacker = transform();
-  if (engine::Component* character = FindNamed(&target, n.characterDamage)) {
-    engine::Component* ai = FindNamed(&target, n.ai);
-    if (ai && ai->enabled() && !ReadNamed<bool>(ai, "morvek", false) && !brian) {
-      CallIfPresent(character, "ApplyDamage", {d, engine::ValueTraits<Vector3>::To(dir),
-                                               engine::ValueTraits<Vector3>::To(camPos), attacker, true, false, nullptr,
-                                               0.0});
-      CallIfPresent(player, "UpdateHitTime");
-    }
-  }
-  if (location) {
-    engine::Component* ai = ReadNamed<engine::Ref<engine::Component>>(location, "AIComponent", nullptr).get();
-    if (ai && ai->enabled() && !brian) {
-      CallIfPresent(location, "ApplyDamage", {d, engine::ValueTraits<Vector3>::To(dir),
-                                              engine::ValueTraits<Vector3>::To(camPos), attacker, true, false});
-      CallIfPresent(player, "UpdateHitTime");
-    }
-  }
+  Hit hit;
+  hit.amount = damage + damageAddAmt;
+  hit.point = h.point;
+  hit.normal = h.normal;
+  hit.direction = transform()->forward();
+  hit.attackerPosition = cam ? cam->transform()->position() : transform()->position();
+  hit.attacker = transform();
+  hit.kind = HitKind::Arrow;
+  hit.player = FPSPlayerComponent.get();
+  const HitResult r = ApplyHit(target, hit);
+  EnemyTarget* brian = r.brianPart;
   if (!brian) return;
+  // A brian-kind part stops its owner, reacts, and holds the arrow near its centre.
   if (engine::Transform* p = target.transform()->parent())
-    if (engine::Component* ai = FindNamed(p->gameObject(), n.ai)) ai->SetEnabled(false);
-  CallIfPresent(location, "hitbrian");
+    if (auto* ai = p->gameObject()->GetComponent<EnemyBehaviour>()) ai->behaviourComponent().SetEnabled(false);
+  brian->HitBrian();
   const Vector3 centre = target.transform()->position();
   const Vector3 toHit = h.point - centre;
   const float len = glm::length(toHit);

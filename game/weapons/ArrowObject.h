@@ -20,6 +20,7 @@ class Rigidbody;
 namespace game {
 
 class AmmoPickup;
+class FPSPlayer;
 
 class ArrowObject : public engine::Component {
  public:
@@ -32,7 +33,7 @@ class ArrowObject : public engine::Component {
   float damageAdd = 50;     // extra damage at a full draw
   float damageAddAmt = 0;   // extra damage of this shot
   float force = 2;          // impulse given to a struck body
-  engine::Ref<engine::Component> FPSPlayerComponent;
+  engine::Ref<FPSPlayer> FPSPlayerComponent;
   engine::Ref<AmmoPickup> AmmoPickupComponent;
   float hitTime = 0;
   float startTime = 0;
@@ -70,8 +71,7 @@ class ArrowObject : public engine::Component {
   void ShowMesh(bool shown);
   bool IgnoredCollider(const engine::Collider& col) const;
   void HoldTo(engine::GameObject& target, const engine::RaycastHit& h);
-  void DamageByLayer(engine::GameObject& target, const engine::RaycastHit& h);
-  void DamageEnemyPart(engine::GameObject& target, const engine::RaycastHit& h, float d);
+  void Damage(engine::GameObject& target, const engine::RaycastHit& h);
 };
 
 }  // namespace game

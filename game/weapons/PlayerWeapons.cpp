@@ -18,6 +18,10 @@
 #include "game/host/ClientIdeSystem.h"
 #include "game/progress/Menu.h"
 #include "game/progress/ProgressKeys.h"
+#include "game/player/CameraControl.h"
+#include "game/player/FPSPlayer.h"
+#include "game/player/FPSRigidBodyWalker.h"
+#include "game/player/Ironsights.h"
 #include "game/weapons/WeaponBehavior.h"
 
 namespace game {
@@ -109,21 +113,7 @@ void PlayerWeapons::CacheNeighbours() {
   myTransform_ = transform();
   engine::GameObject* cam = g.mainCamera();
   camera_ = cam ? cam->transform() : nullptr;
-  const LinkedTypes& n = LinkedTypes::names();
-  engine::Component* camControl = cam ? FindNamed(cam, n.cameraControl) : nullptr;
-  if (!camControl) camControl = FindNamedInScene(g, n.cameraControl);
-  engine::GameObject* player = ReadNamed<engine::Ref<engine::GameObject>>(camControl, "playerObj", nullptr).get();
-  if (!player) player = g.FindWithTag("Player");
-  rig_.Bind(player);
-  if (camControl) rig_.BindCameraControl(camControl);
-  aimSwitchMove_.Bind(rig_.ironsights.get(), "switchMove");
-  aimGun_.Bind(rig_.ironsights.get(), "gun");
-  aimGunObj_.Bind(rig_.ironsights.get(), "gunObj");
-  aimWeapon_.Bind(rig_.ironsights.get(), "WeaponBehaviorComponent");
-  playerWeapon_.Bind(rig_.fpsPlayer.get(), "WeaponBehaviorComponent");
-  ammoGuiObj_.Bind(rig_.fpsPlayer.get(), "ammoGuiObj");
-  camGun_.Bind(rig_.cameraControl.get(), "gun");
-  proneMove_.Bind(rig_.walker.get(), "proneMove");
+  rig_ = PlayerContext::Find(g);
 }
 
 void PlayerWeapons::CollectWeapons() {
@@ -141,7 +131,7 @@ void PlayerWeapons::CollectWeapons() {
 
 void PlayerWeapons::CreateAmmoDisplay() {
   if (ammoGuiObjInstance) return;  // the scene already placed one
-  engine::GameObject* tmpl = ammoGuiObj_.GetObject();
+  engine::GameObject* tmpl = rig_.vitals ? rig_.vitals->ammoGuiObj.get() : nullptr;
   if (!tmpl) return;
   ammoGuiObjInstance = game().Instantiate(*tmpl, engine::Vector3(0, 0, 0), transform()->rotation());
 }
@@ -201,10 +191,10 @@ void PlayerWeapons::ReturnAfterThrow() {
 
 bool PlayerWeapons::MayAct() const {
   if (Time::timeSinceLevelLoad() <= 2 || Time::timeScale() <= 0 || switching) return false;
-  if (!rig_.grounded.Get(true) && Sprinting()) return false;
+  if (!Read(rig_.movement, &FPSRigidBodyWalker::grounded, true) && Sprinting()) return false;
   WeaponBehavior* cur = CurrentWeapon();
   if (cur && cur->shooting && HitPoints() >= 1) return false;
-  return !rig_.holdingObject.Get(false);
+  return !Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false);
 }
 
 void PlayerWeapons::GrenadeSelect() {
@@ -248,7 +238,7 @@ void PlayerWeapons::DropInput() {
   if (!cur) return;
   const bool press = ButtonDown("Drop Weapon") || Input::GetAxis("Xbox Dpad Y") < -0.5f;
   if (press && currentWeapon != 0 && !pullGrenadeState && !Sprinting() && cur->droppable &&
-      !ReadNamed<bool>(cur, "dropWillDupe", false)) {
+      !cur->dropWillDupe) {
     DropWeapon(currentWeapon);
     return;
   }
@@ -344,7 +334,7 @@ bool PlayerWeapons::SelectionAllowed(int index, bool isOffhandThrow) const {
   if (!w) return false;
   if (!w->haveWeapon && index != 0) return false;
   if (!w->cycleSelect && !isOffhandThrow) return false;
-  return !rig_.hideWeapon.Get(false) && !pullGrenadeState;
+  return !Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) && !pullGrenadeState;
 }
 
 engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool endOffhandThrow) {
@@ -358,7 +348,7 @@ engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool
   PlayChangeEffects(isOffhandThrow);
   if (Time::timeSinceLevelLoad() > 2) {
     WeaponBehavior* target = WeaponAt(index);
-    aimSwitchMove_.Set<float>(target && target->verticalWeapon && !isOffhandThrow ? -1.2f : -0.4f);
+    Write(rig_.aiming, &Ironsights::switchMove, target && target->verticalWeapon && !isOffhandThrow ? -1.2f : -0.4f);
     co_await engine::Wait(0.2);
   }
   // The order may have changed while this selection waited.
@@ -370,7 +360,7 @@ engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool
 }
 
 void PlayerWeapons::PutDownCurrent() {
-  rig_.zoomed.Set<bool>(false);
+  Write(rig_.vitals, &FPSPlayer::zoomed, false);
   WeaponBehavior* cur = CurrentWeapon();
   if (!cur) return;
   if (cur->useLight) {
@@ -383,7 +373,7 @@ void PlayerWeapons::PutDownCurrent() {
     PoseClip(model, "Neutral", 0, 1.5f, 0.3f);
     cur->bulletsReloaded = 0;
   }
-  rig_.reloading.Set<bool>(false);
+  Write(rig_.aiming, &Ironsights::reloading, false);
   cur->StopRoutine("Reload");
 }
 
@@ -401,7 +391,8 @@ void PlayerWeapons::PlayChangeEffects(bool isOffhandThrow) {
   }
   WeaponBehavior* cur = CurrentWeapon();
   if (!cur) return;
-  const bool run = rig_.canRun.Get(false) || proneMove_.Get(false);
+  const bool run = Read(rig_.movement, &FPSRigidBodyWalker::canRun, false) ||
+                   Read(rig_.movement, &FPSRigidBodyWalker::proneMove, false);
   PoseClip(cur->AnimationComponent.get(), SprintClip(*cur), run ? 1.0f : 0.0f, run ? 1.0f : 1.5f,
            run ? -1.0f : 0.00025f);
 }
@@ -409,11 +400,13 @@ void PlayerWeapons::PlayChangeEffects(bool isOffhandThrow) {
 void PlayerWeapons::BringOut(int index, bool endOffhandThrow) {
   WeaponBehavior* w = WeaponAt(index);
   engine::GameObject* go = weaponOrder[index].get();
-  aimGun_.Set<engine::Ref<engine::Transform>>(w->transform());
-  aimGunObj_.Set<engine::Ref<engine::GameObject>>(go);
-  aimWeapon_.Set<engine::Ref<engine::Component>>(w);
-  playerWeapon_.Set<engine::Ref<engine::Component>>(w);
-  camGun_.Set<engine::Ref<engine::GameObject>>(go);
+  if (Ironsights* aim = rig_.aiming.get()) {
+    aim->gun = w->transform();
+    aim->gunObj = go;
+    aim->WeaponBehaviorComponent = w;
+  }
+  Write(rig_.vitals, &FPSPlayer::WeaponBehaviorComponent, w);
+  Write(rig_.camera, &CameraControl::gun, go);
   CurrentWeaponBehaviorComponent = w;
   go->SetActive(true);
   if (endOffhandThrow) {
@@ -425,8 +418,9 @@ void PlayerWeapons::BringOut(int index, bool endOffhandThrow) {
   engine::Transform* t = go->transform();
   const engine::Vector3 p = t->localPosition();
   t->SetLocalPosition(engine::Vector3(p.x, p.y - 0.3f, p.z));  // rises back into view as it readies
-  if (Time::timeSinceLevelLoad() > 2) aimSwitchMove_.Set<float>(0);
-  const bool run = rig_.canRun.Get(false) || proneMove_.Get(false);
+  if (Time::timeSinceLevelLoad() > 2) Write(rig_.aiming, &Ironsights::switchMove, 0.0f);
+  const bool run = Read(rig_.movement, &FPSRigidBodyWalker::canRun, false) ||
+                   Read(rig_.movement, &FPSRigidBodyWalker::proneMove, false);
   PoseClip(w->AnimationComponent.get(), SprintClip(*w), 1, run ? 1.5f : -1.5f, 0.00025f);
 }
 
@@ -453,7 +447,7 @@ void PlayerWeapons::DropWeapon(int weapon) {
   w->haveWeapon = false;
   if (aSources.size() > 1 && aSources[1]) aSources[1]->Stop();
   const bool dead = HitPoints() < 1;
-  const float forward = rig_.inputY.Get(0.0f);
+  const float forward = Read(rig_.movement, &FPSRigidBodyWalker::inputY, 0.0f);
   const float a = dead ? (forward > 0 ? 4.0f : 2.0f) : (forward > 0 ? 8.0f : forward < 0 ? 2.0f : 4.0f);
   if ((dead || currentWeapon != backupWeapon) && currentWeapon != 0) dropWeapon = true;
   UpdateTotalWeapons();
@@ -467,7 +461,7 @@ void PlayerWeapons::DropWeapon(int weapon) {
 }
 
 void PlayerWeapons::ThrowDropCopy(WeaponBehavior& w, float impulse) {
-  engine::GameObject* tmpl = ReadNamed<engine::Ref<engine::GameObject>>(&w, "weaponDropObj", nullptr).get();
+  engine::GameObject* tmpl = w.weaponDropObj.get();
   engine::Transform* cam = Camera();
   if (!tmpl || !cam) return;
   engine::Transform* player = rig_.player ? rig_.player->transform() : cam;
@@ -631,9 +625,9 @@ void PlayerWeapons::ShowVideo() {
 // ---------------------------------------------------------------------------------------
 // Helpers
 
-bool PlayerWeapons::Sprinting() const { return rig_.sprintActive.Get(false); }
-bool PlayerWeapons::FirstPerson() const { return !rig_.thirdPersonActive.Get(false); }
-float PlayerWeapons::HitPoints() const { return rig_.hitPoints.Get(100.0f); }
+bool PlayerWeapons::Sprinting() const { return Read(rig_.movement, &FPSRigidBodyWalker::sprintActive, false); }
+bool PlayerWeapons::FirstPerson() const { return !Read(rig_.camera, &CameraControl::thirdPersonActive, false); }
+float PlayerWeapons::HitPoints() const { return Read(rig_.vitals, &FPSPlayer::hitPoints, 100.0f); }
 
 engine::Transform* PlayerWeapons::Camera() const {
   if (camera_) return camera_.get();

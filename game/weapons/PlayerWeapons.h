@@ -4,8 +4,8 @@
 // direct keys, drops, the grenade switch for off-hand throws and the timed grenade display,
 // and the in-level weapon buttons, most of them locked until a rewarded video was watched.
 //
-// The player's components are reached by their registered names (see Linked.h): a scene
-// without one of them still switches weapons.
+// The player's parts are found once as a PlayerContext: a scene without one of them still
+// switches weapons.
 #include <string>
 #include <vector>
 
@@ -14,8 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/routine/Routine.h"
-#include "game/weapons/Linked.h"
-#include "game/weapons/PlayerRig.h"
+#include "game/player/PlayerContext.h"
 
 namespace engine {
 class AudioSource;
@@ -157,9 +156,7 @@ class PlayerWeapons : public engine::Component {
   engine::Transform* Camera() const;
   int LegacyChoice() const;
 
-  PlayerRig rig_;
-  LinkedField aimSwitchMove_, aimGun_, aimGunObj_, aimWeapon_, aimReloading_, playerWeapon_, camGun_, proneMove_,
-      ammoGuiObj_;
+  PlayerContext rig_;
   engine::Ref<engine::Transform> camera_;
   engine::Ref<engine::Transform> myTransform_;
   bool started_ = false;

@@ -5,8 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
-#include "game/weapons/Linked.h"
 #include "game/weapons/PlayAudioAtPos.h"
+#include "game/player/FPSPlayer.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
@@ -17,13 +17,13 @@ void ShellEjection::Awake() {
   if (!RigidbodyComponent) RigidbodyComponent = GetComponent<engine::Rigidbody>();
 }
 
-// The weapon's tuning, read by name: a weapon without these fields keeps the shell's own.
+// The weapon's tuning for its shells; without a weapon the shell keeps its own.
 void ShellEjection::CopyWeaponValues() {
-  WeaponBehavior* w = WeaponBehaviorComponent.get();
+  const WeaponBehavior* w = WeaponBehaviorComponent.get();
   if (!w) return;
-  shellRotateUp = ReadNamed<float>(w, "shellRotateUp", shellRotateUp);
-  shellRotateSide = ReadNamed<float>(w, "shellRotateSide", shellRotateSide);
-  shellDuration = ReadNamed<int>(w, "shellDuration", shellDuration);
+  shellRotateUp = w->shellRotateUp;
+  shellRotateSide = w->shellRotateSide;
+  shellDuration = w->shellDuration;
 }
 
 void ShellEjection::InitializeShell() {
@@ -46,10 +46,10 @@ void ShellEjection::InitializeShell() {
 
 // How long the shell rides with the weapon: shorter while aiming freely and in bullet time.
 float ShellEjection::ParentTime() const {
-  PlayerWeapons* holder = PlayerWeaponsComponent.get();
-  if (dzAiming) return ReadNamed<float>(holder, "shellDzParentTime", 0.1f);
-  if (engine::Time::timeScale() < 1) return ReadNamed<float>(holder, "shellBtParentTime", 0.2f);
-  return ReadNamed<float>(holder, "shellParentTime", 0.5f);
+  const PlayerWeapons* holder = PlayerWeaponsComponent.get();
+  if (dzAiming) return holder ? holder->shellDzParentTime : 0.1f;
+  if (engine::Time::timeScale() < 1) return holder ? holder->shellBtParentTime : 0.2f;
+  return holder ? holder->shellParentTime : 0.5f;
 }
 
 void ShellEjection::Update() {

@@ -15,6 +15,7 @@ class Rigidbody;
 
 namespace game {
 
+class FPSPlayer;
 class PlayerWeapons;
 class WeaponBehavior;
 
@@ -23,7 +24,7 @@ class ShellEjection : public engine::Component {
   engine::Ref<engine::GameObject> playerObj, gunObj;
   engine::Ref<PlayerWeapons> PlayerWeaponsComponent;
   engine::Ref<WeaponBehavior> WeaponBehaviorComponent;
-  engine::Ref<engine::Component> FPSPlayerComponent;
+  engine::Ref<FPSPlayer> FPSPlayerComponent;
   engine::Ref<engine::Rigidbody> PlayerRigidbodyComponent, RigidbodyComponent;
   std::vector<engine::AudioClipRef> shellSounds;
   float shellRotateUp = 0.25f;

@@ -7,7 +7,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/weapons/Linked.h"
+#include "game/player/PlayerContext.h"
 
 namespace game {
 
@@ -31,12 +31,7 @@ void VarnObjectPool::Start() {
 
 void VarnObjectPool::FindPlayerCollider() {
   if (FPSWalkerCapsule) return;
-  engine::GameObject* player = nullptr;
-  if (engine::GameObject* cam = game().mainCamera())
-    player = ReadNamed<engine::Ref<engine::GameObject>>(FindNamed(cam, LinkedTypes::names().cameraControl), "playerObj",
-                                                        nullptr)
-                 .get();
-  if (!player) player = game().FindWithTag("Player");
+  engine::GameObject* player = PlayerContext::Find(game()).player.get();
   if (!player) return;
   engine::Collider* col = player->GetComponent<engine::CapsuleCollider>();
   if (!col) col = player->GetComponent<engine::Collider>();

@@ -46,7 +46,8 @@ class VarnObjectPool : public engine::Component {
 
   // The next copy of pool `objRegIndex`, activated at the given pose; null when the index
   // is unknown or the pool has no copy left.
-  engine::GameObject* SpawnPooledObj(int objRegIndex, engine::Vector3 spawnPosition, engine::Quaternion spawnRotation);
+  // Virtual so that tests can hand out objects of their own.
+  virtual engine::GameObject* SpawnPooledObj(int objRegIndex, engine::Vector3 spawnPosition, engine::Quaternion spawnRotation);
   // Gives a copy back: it goes under the pool, inactive.
   void RecyclePooledObj(int objRegIndex, engine::GameObject* obj);
 

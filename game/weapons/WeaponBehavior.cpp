@@ -13,7 +13,17 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "game/combat/Layers.h"
+#include "game/player/CameraControl.h"
+#include "game/player/FPSPlayer.h"
+#include "game/player/FPSRigidBodyWalker.h"
+#include "game/player/InputControl.h"
+#include "game/player/Ironsights.h"
+#include "game/player/SmoothMouseLook.h"
+#include "game/player/WeaponPivot.h"
+#include "game/weapons/AmmoText.h"
 #include "game/weapons/PlayerWeapons.h"
 
 namespace game {
@@ -44,12 +54,12 @@ engine::Transform* WeaponBehavior::Camera() const {
   return transform();
 }
 
-bool WeaponBehavior::ThirdPerson() const { return rig_.thirdPersonActive.Get(false); }
-bool WeaponBehavior::Sprinting() const { return rig_.sprintActive.Get(false); }
+bool WeaponBehavior::ThirdPerson() const { return Read(rig_.camera, &CameraControl::thirdPersonActive, false); }
+bool WeaponBehavior::Sprinting() const { return Read(rig_.movement, &FPSRigidBodyWalker::sprintActive, false); }
 
 void WeaponBehavior::SetReloading(bool on) {
   reloading_ = on;
-  rig_.reloading.Set(on);
+  Write(rig_.aiming, &Ironsights::reloading, on);
 }
 
 // A clip played once on a source: it becomes the source's clip and sounds at full volume
@@ -80,22 +90,20 @@ void WeaponBehavior::CacheRig() {
 
   // The camera controller names the player and the holder; without one the player is the
   // object tagged "Player" and the holder is the one this weapon hangs under.
-  const LinkedTypes& n = LinkedTypes::names();
-  engine::Component* camControl = cam ? FindNamed(cam, n.cameraControl) : nullptr;
-  if (!camControl) camControl = FindNamedInScene(g, n.cameraControl);
-  engine::GameObject* player = ReadNamed<engine::Ref<engine::GameObject>>(camControl, "playerObj", nullptr).get();
-  if (!player) player = g.FindWithTag("Player");
-  if (!player) player = transform()->root()->gameObject();
+  rig_ = PlayerContext::Find(g);
+  engine::GameObject* player = rig_.player.get();
+  if (!player) {
+    player = transform()->root()->gameObject();
+    rig_ = PlayerContext::Of(g, player);
+  }
   playerObj = player;
-  engine::GameObject* holderObj = ReadNamed<engine::Ref<engine::GameObject>>(camControl, "weaponObj", nullptr).get();
+  CameraControl* control = rig_.camera.get();
+  engine::GameObject* holderObj = control ? control->weaponObj.get() : nullptr;
   weaponObj = holderObj ? holderObj : (holder_ ? holder_->gameObject() : nullptr);
   if (holderObj && !holder_) {
     holderRef_ = holderObj->GetComponent<PlayerWeapons>();
     holder_ = holderRef_.get();
   }
-
-  rig_.Bind(player);
-  if (camControl) rig_.BindCameraControl(camControl);
 
   AnimationComponent = GetComponent<Animation>();
   WeaponAnimationComponent = weaponMesh ? weaponMesh->GetComponent<Animation>() : nullptr;
@@ -150,11 +158,11 @@ void WeaponBehavior::Start() {
   if (holder_) {
     ammoGuiObj = holder_->ammoGuiObjInstance;
     if (engine::GameObject* gui = ammoGuiObj.get()) {
-      AmmoText1 = FindNamed(gui, "AmmoText");
+      AmmoText1 = gui->GetComponent<AmmoText>();
       AmmoText2.clear();
       for (engine::Transform* child : gui->transform()->children())
-        if (engine::Component* c = FindNamed(child->gameObject(), "AmmoText")) AmmoText2.push_back(c);
-      if (!rig_.showAmmo.Get(true)) {
+        if (auto* c = child->gameObject()->GetComponent<AmmoText>()) AmmoText2.push_back(c);
+      if (!Read(rig_.vitals, &FPSPlayer::showAmmo, true)) {
         if (AmmoText1) AmmoText1->SetEnabled(false);
         if (AmmoText2.size() > 1 && AmmoText2[1]) AmmoText2[1]->SetEnabled(false);
       }
@@ -179,7 +187,7 @@ void WeaponBehavior::Start() {
     bulletsLeft = engine::Clamp(bulletsLeft, 0, bulletsPerClip);
   }
   ResetMuzzleFlashReduction();
-  liquidMask = bulletMask & ~(1 << 18);
+  liquidMask = bulletMask & ~LayerBit(kWaterLayer);
   shootStartTime = -1;
   shotSpreadAmt = shotSpread;
   gunAngles = gunAnglesTarget;
@@ -202,7 +210,7 @@ void WeaponBehavior::InitializeWeapon() {
   if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
   CancelWeaponPull();
   firingPauseMinimumTime = fireRate;
-  if (!unarmed && !doReload && !nonReloadWeapon && ammo <= 0) rig_.hideWeapon.Set(true);
+  if (!unarmed && !doReload && !nonReloadWeapon && ammo <= 0) Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
   if (useLight) {
     if (lightConeMesh) lightConeMesh->SetEnabled(lightOn);
     if (spot) spot->SetEnabled(lightOn);
@@ -249,18 +257,18 @@ void WeaponBehavior::Update() {
   if (!started_ || !holder_) return;
   const float ts = Time::timeScale();
   const float dt = Time::deltaTime();
-  in_ = rig_.ReadInput();
-  const float hp = rig_.hitPoints.Get(100.0f);
+  in_ = PlayerInput();
+  const float hp = Read(rig_.vitals, &FPSPlayer::hitPoints, 100.0f);
 
   if (ts > 0 && dt > 0) {
-    horizontal = rig_.inputX.Get(0.0f);
-    vertical = rig_.inputY.Get(0.0f);
+    horizontal = Read(rig_.movement, &FPSRigidBodyWalker::inputX, 0.0f);
+    vertical = Read(rig_.movement, &FPSRigidBodyWalker::inputY, 0.0f);
     engine::Transform* cam = Camera();
     engine::Transform* parent = transform()->parent();
     const Vector3 aheadAxis = parent ? parent->forward() : transform()->forward();
     weaponLookDirection = engine::Normalized(cam->position() + aheadAxis * 20.0f - cam->position());
     UpdateThirdPersonScale();
-    if (!doReload && !nonReloadWeapon && ammo < 1) rig_.hideWeapon.Set(true);
+    if (!doReload && !nonReloadWeapon && ammo < 1) Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
     UpdateShading();
     if (!shotOrigin && muzzleFlash) muzzleFlash->SetLocalEulerAngles(Vector3(0));
     UpdateAmmoDisplay();
@@ -328,22 +336,47 @@ void WeaponBehavior::UpdateShading() {
 
 void WeaponBehavior::UpdateAmmoDisplay() {
   if (secondpistol) return;
-  std::vector<engine::Component*> texts;
-  if (AmmoText1) texts.push_back(AmmoText1.get());
-  for (const auto& t : AmmoText2)
-    if (t) texts.push_back(t.get());
-  for (engine::Component* t : texts) {
-    WriteNamed<int>(t, "ammoGui", bulletsLeft);
-    WriteNamed<int>(t, "ammoGui2", ammo);
+  auto write = [this](AmmoText* t) {
+    if (!t) return;
+    t->ammoGui = bulletsLeft;
+    t->ammoGui2 = ammo;
     if (IsMelee() || unarmed) {
-      WriteNamed<float>(t, "horizontalOffsetAmt", 5.0f);
-      WriteNamed<float>(t, "verticalOffsetAmt", 5.0f);
+      t->horizontalOffsetAmt = t->verticalOffsetAmt = 5;
     } else {
-      WriteNamed<float>(t, "horizontalOffsetAmt", ReadNamed<float>(t, "horizontalOffset", 0.0f));
-      WriteNamed<float>(t, "verticalOffsetAmt", ReadNamed<float>(t, "verticalOffset", 0.0f));
-      WriteNamed<bool>(t, "showMags", doReload);
+      t->horizontalOffsetAmt = t->horizontalOffset;
+      t->verticalOffsetAmt = t->verticalOffset;
+      t->showMags = doReload;
     }
+  };
+  write(AmmoText1.get());
+  for (const auto& t : AmmoText2) write(t.get());
+}
+
+InputFlags WeaponBehavior::PlayerInput() const {
+  InputFlags f;
+  if (const InputControl* in = rig_.input.get()) {
+    f.fireHold = in->fireHold;
+    f.firePress = in->firePress;
+    f.reloadPress = in->reloadPress;
+    f.fireModePress = in->fireModePress;
+    f.xboxDpadUpPress = in->xboxDpadUpPress;
+    f.meleePress = in->meleePress;
+    f.grenadeHold = in->grenadeHold;
+    f.flashlightPress = in->flashlightPress;
+    f.zoomPress = in->zoomPress;
+    return f;
   }
+  // No input component: the virtual buttons of the same names (and the desktop bindings').
+  using engine::Input;
+  f.fireHold = Input::GetButton("Fire");
+  f.firePress = Input::GetButtonDown("Fire");
+  f.reloadPress = Input::GetButtonDown("Reload");
+  f.fireModePress = Input::GetButtonDown("Fire Mode");
+  f.meleePress = Input::GetButtonDown("Melee Attack") || Input::GetButtonDown("Melee");
+  f.grenadeHold = Input::GetButton("Throw Grenade");
+  f.flashlightPress = Input::GetButtonDown("Toggle Flashlight");
+  f.zoomPress = Input::GetButtonDown("Zoom");
+  return f;
 }
 
 void WeaponBehavior::StartReload() {
@@ -354,10 +387,10 @@ void WeaponBehavior::StartReload() {
 void WeaponBehavior::AutoReloadAndCancel() {
   if (!doReload || meleeActive) return;
   const float now = Time::time();
-  const bool hide = rig_.hideWeapon.Get(false);
-  const bool sprintReload = rig_.sprintReload.Get(false);
-  const bool busySprinting = Sprinting() && !sprintReload && !in_.fireHold && !rig_.cancelSprint.Get(false) &&
-                             rig_.moving.Get(false);
+  const bool hide = Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false);
+  const bool sprintReload = Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
+  const bool busySprinting = Sprinting() && !sprintReload && !in_.fireHold && !Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) &&
+                             Read(rig_.movement, &FPSRigidBodyWalker::moving, false);
   if (!busySprinting) {
     if (in_.fireHold && IsOneByOne() && bulletsToReload * 2 <= bulletsReloaded && reloadEndTime + reloadTime < now) {
       CancelReload();  // a loader breaks off to fire once it holds two load steps
@@ -416,12 +449,12 @@ void WeaponBehavior::LeaveSprintState() {
 }
 
 void WeaponBehavior::DecideCanShoot() {
-  const bool zoomed = rig_.zoomed.Get(false);
-  if (rig_.hideWeapon.Get(false)) {
+  const bool zoomed = Read(rig_.vitals, &FPSPlayer::zoomed, false);
+  if (Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false)) {
     CancelWeaponPull();
     hideAnimState = true;
-    if (rig_.lowerGunForClimb.Get(false)) {
-      rig_.climbMove.Set(IsMelee() ? -1.4f : -0.4f);
+    if (Read(rig_.movement, &FPSRigidBodyWalker::lowerGunForClimb, false)) {
+      Write(rig_.aiming, &Ironsights::climbMove, IsMelee() ? -1.4f : -0.4f);
       canShoot = false;
       sprintState = false;
     } else {
@@ -436,20 +469,20 @@ void WeaponBehavior::DecideCanShoot() {
     }
     hideAnimState = false;
   }
-  rig_.climbMove.Set(0.0f);
-  const bool prone = rig_.prone.Get(false);
-  const bool sprintReload = rig_.sprintReload.Get(false);
-  const bool notSprinting = (!Sprinting() && !prone) || (reloading_ && !sprintReload) || rig_.crouched.Get(false) ||
-                            (zoomed && meleeSwingDelay == 0) || rig_.cancelSprint.Get(false) ||
-                            (!rig_.grounded.Get(true) && rig_.jumping.Get(false)) ||
-                            rig_.fallingDistance.Get(0.0f) > 0.75f || (in_.fireHold && !prone);
+  Write(rig_.aiming, &Ironsights::climbMove, 0.0f);
+  const bool prone = Read(rig_.movement, &FPSRigidBodyWalker::prone, false);
+  const bool sprintReload = Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
+  const bool notSprinting = (!Sprinting() && !prone) || (reloading_ && !sprintReload) || Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ||
+                            (zoomed && meleeSwingDelay == 0) || Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) ||
+                            (!Read(rig_.movement, &FPSRigidBodyWalker::grounded, true) && Read(rig_.movement, &FPSRigidBodyWalker::jumping, false)) ||
+                            Read(rig_.movement, &FPSRigidBodyWalker::fallingDistance, 0.0f) > 0.75f || (in_.fireHold && !prone);
   if (notSprinting) {
     LeaveSprintState();
     sprintReloadState = false;
     return;
   }
-  const bool forwardOnly = rig_.forwardSprintOnly.Get(true);
-  if ((vertical != 0 && forwardOnly) || (!forwardOnly && rig_.moving.Get(false)) || (horizontal != 0 && prone)) {
+  const bool forwardOnly = Read(rig_.movement, &FPSRigidBodyWalker::forwardSprintOnly, true);
+  if ((vertical != 0 && forwardOnly) || (!forwardOnly && Read(rig_.movement, &FPSRigidBodyWalker::moving, false)) || (horizontal != 0 && prone)) {
     sprintState = false;
     canShoot = (!reloading_ || sprintReload) && zoomed && meleeSwingDelay == 0;
   } else {
@@ -507,9 +540,9 @@ void WeaponBehavior::SprintPose() {
   const char* clip = PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
   AnimationState* p = a ? a->state(clip) : nullptr;
   const float now = Time::time();
-  const bool rest = canShoot || rig_.hideWeapon.Get(false) || rig_.crouched.Get(false) ||
-                    (rig_.midPos.Get(0.89f) < rig_.standingCamHeight.Get(0.89f) && rig_.proneRisen.Get(false)) ||
-                    reloading_ || rig_.cancelSprint.Get(false) || !rig_.moving.Get(false);
+  const bool rest = canShoot || Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) || Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ||
+                    (Read(rig_.movement, &FPSRigidBodyWalker::midPos, 0.89f) < Read(rig_.movement, &FPSRigidBodyWalker::standingCamHeight, 0.89f) && Read(rig_.movement, &FPSRigidBodyWalker::proneRisen, false)) ||
+                    reloading_ || Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) || !Read(rig_.movement, &FPSRigidBodyWalker::moving, false);
   if (rest) {
     if (!sprintAnimState) return;
     if (holder_) holder_->sprintSwitchTime = now;
@@ -572,7 +605,7 @@ void WeaponBehavior::ManualReload() {
 
 void WeaponBehavior::PullAndRelease() {
   if (!fireOnRelease || ammo <= 0 || meleeActive || (holder_ && holder_->displayingGrenade) ||
-      rig_.holdingObject.Get(false))
+      Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false))
     return;
   const float now = Time::time();
   const bool throwActive = holder_ && holder_->offhandThrowActive;
@@ -625,8 +658,8 @@ void WeaponBehavior::PullAndRelease() {
 }
 
 void WeaponBehavior::OffhandMelee() {
-  if (!offhandMeleeAttack || rig_.holdingObject.Get(false) ||
-      !(rig_.lookInputY.Get(0.0f) > -70 || allowDownwardMelee))
+  if (!offhandMeleeAttack || Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false) ||
+      !(Read(rig_.look, &SmoothMouseLook::inputY, 0.0f) > -70 || allowDownwardMelee))
     return;
   const float now = Time::time();
   const bool pressed =
@@ -634,7 +667,7 @@ void WeaponBehavior::OffhandMelee() {
   const bool throwActive = holder_ && holder_->offhandThrowActive;
   if (pressed && !meleeActive && now - shootStartTime > fireRate && now > lastMeleeTime + meleeAttackTime &&
       !throwActive && fireHoldMult == 0 && now > startTime + readyTimeAmt &&
-      (!rig_.prone.Get(false) || !rig_.moving.Get(false)) && !burstState) {
+      (!Read(rig_.movement, &FPSRigidBodyWalker::prone, false) || !Read(rig_.movement, &FPSRigidBodyWalker::moving, false)) && !burstState) {
     meleeActive = true;
     lastMeleeTime = now;
     meleeBlendState = true;
@@ -753,9 +786,9 @@ engine::Routine WeaponBehavior::Reload() {
       if (auto* other = secondweapon->GetComponent<WeaponBehavior>()) other->reloadddd();
   }
   const bool sprintBlocked = Sprinting() && (std::fabs(horizontal) > 0.75f || std::fabs(vertical) > 0.75f) &&
-                             !rig_.cancelSprint.Get(false) && !rig_.sprintReload.Get(false);
-  if (Time::timeSinceLevelLoad() <= 2 || sprintBlocked || rig_.hideWeapon.Get(false) || ammo <= 0) co_return;
-  rig_.zoomed.Set(false);
+                             !Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) && !Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
+  if (Time::timeSinceLevelLoad() <= 2 || sprintBlocked || Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) || ammo <= 0) co_return;
+  Write(rig_.vitals, &FPSPlayer::zoomed, false);
   if (!IsOneByOne() && !rpg) {
     PlayOnce(otherfx.get(), reloadSnd);
     const char* camClip = PistolSprintAnim                                        ? "CameraReloadPistol"
@@ -834,7 +867,7 @@ engine::Routine WeaponBehavior::Reload() {
 
 bool WeaponBehavior::CheckForReload() {
   if (reloading_ || ammo <= 0 || !doReload || bulletsLeft >= bulletsPerClip ||
-      Time::time() - shootStartTime <= fireRate || rig_.ReadInput().fireHold)
+      Time::time() - shootStartTime <= fireRate || PlayerInput().fireHold)
     return false;
   sprintReloadState = true;
   StartReload();
@@ -847,9 +880,9 @@ bool WeaponBehavior::CheckForReload() {
 Vector3 WeaponBehavior::SprayDirection() {
   const bool selectableSemi = fireModeSelectable && semiAuto;
   float base;
-  if (rig_.zoomed.Get(false) && !IsMelee()) base = selectableSemi ? shotSpread / 5 : shotSpread / 3;
+  if (Read(rig_.vitals, &FPSPlayer::zoomed, false) && !IsMelee()) base = selectableSemi ? shotSpread / 5 : shotSpread / 3;
   else base = selectableSemi ? shotSpread * 0.5f : shotSpread;
-  shotSpreadAmt = rig_.crouched.Get(false) ? base * 0.75f : base;
+  shotSpreadAmt = Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ? base * 0.75f : base;
   float g = 1;
   if (useRecoilIncrease) {
     g = bulletsJustFired <= shotsBeforeRecoil
@@ -863,14 +896,14 @@ Vector3 WeaponBehavior::SprayDirection() {
 
 void WeaponBehavior::WeaponKick() {
   if (ThirdPerson()) return;
-  const bool prone = rig_.prone.Get(false);
-  if ((rig_.zoomed.Get(false) || prone) && !IsMelee()) {
+  const bool prone = Read(rig_.movement, &FPSRigidBodyWalker::prone, false);
+  if ((Read(rig_.vitals, &FPSPlayer::zoomed, false) || prone) && !IsMelee()) {
     kickUpAmt = kickUp;
     kickSideAmt = kickSide;
     kickRollAmt = kickRoll;
   } else {
     kickRollAmt = kickRoll * 0.5f;
-    const float a = rig_.crouched.Get(false) && (horizontal != 0 || vertical != 0) ? 2.75f : 1.75f;
+    const float a = Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) && (horizontal != 0 || vertical != 0) ? 2.75f : 1.75f;
     kickUpAmt = kickUp * a;
     kickSideAmt = kickSide * a;
   }
@@ -881,33 +914,33 @@ void WeaponBehavior::WeaponKick() {
     kickRotation = engine::Euler(cam->localEulerAngles() - Vector3(up, side, 0));
     cam->SetLocalRotation(engine::Slerp(cam->localRotation(), kickRotation, 0.1f));
   }
-  if (!useViewClimb || rig_.dzAiming.Get(false)) return;
+  if (!useViewClimb || Read(rig_.look, &SmoothMouseLook::dzAiming, false)) return;
   float e = 1;
   if (useRecoilIncrease) {
     if (prone) e = 0.5f;
     else if (bulletsJustFired <= shotsBeforeRecoil) e = 1.2f;
     else e = std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / viewKickIncrease);
   }
-  if (viewClimbUp > 0)
-    rig_.recoilY.Set(rig_.recoilY.Get(0.0f) + (useRecoilIncrease ? e / 6 : 1.0f) * up * 0.125f * viewClimbUp);
+  SmoothMouseLook* look = rig_.look.get();
+  if (!look) return;
+  if (viewClimbUp > 0) look->recoilY += (useRecoilIncrease ? e / 6 : 1.0f) * up * 0.125f * viewClimbUp;
   if (viewClimbSide > 0 || viewClimbRight > 0)
-    rig_.recoilX.Set(rig_.recoilX.Get(0.0f) +
-                     (useRecoilIncrease ? e * 0.5f : 1.0f) * (side * 0.25f * viewClimbSide + viewClimbRight));
+    look->recoilX += (useRecoilIncrease ? e * 0.5f : 1.0f) * (side * 0.25f * viewClimbSide + viewClimbRight);
 }
 
 void WeaponBehavior::LateUpdate() {
   const float ts = Time::timeScale(), dt = Time::deltaTime(), sdt = Time::smoothDeltaTime();
   if (!started_ || !holderRef_ || !doWeaponRoll || ts <= 0 || dt <= 0 || !weaponMesh) return;
-  const bool zoomed = rig_.zoomed.Get(false);
-  const bool canBackstab = rig_.canBackstab.Get(false);
-  if (rig_.canRun.Get(false)) rollBobAmt = sprintRollBob;
+  const bool zoomed = Read(rig_.vitals, &FPSPlayer::zoomed, false);
+  const bool canBackstab = Read(rig_.vitals, &FPSPlayer::canBackstab, false);
+  if (Read(rig_.movement, &FPSRigidBodyWalker::canRun, false)) rollBobAmt = sprintRollBob;
   else if (!zoomed || reloading_ || IsMelee()) rollBobAmt = walkRollBob;
   else rollBobAmt = zoomRollBob;
   rollSmoothSpeedAmt = IsMelee() && zoomed ? 0.2f : rollSmoothSpeed;
   if (Time::time() - shootStartTime < fireRate) weapRollAmt = 0;
   else if (zoomIsBlock && zoomed) weapRollAmt = canBackstab ? backstabRoll : blockRoll;
   else weapRollAmt = canBackstab ? backstabRoll : 0;
-  strafeSmoothed = engine::Lerp(strafeSmoothed, rig_.inputX.Get(0.0f), sdt * 7);
+  strafeSmoothed = engine::Lerp(strafeSmoothed, Read(rig_.movement, &FPSRigidBodyWalker::inputX, 0.0f), sdt * 7);
 
   engine::Transform* model = weaponMesh->transform();
   // From the model's roll to the neutral roll, so that turning by rollRot leads back to it.
@@ -916,7 +949,7 @@ void WeaponBehavior::LateUpdate() {
   float target = k * rollNeutralAngle * rollSmoothSpeedAmt;
   if (!zoomed || zoomIsBlock) {
     const float dampOrg = 0;  // the horizontal head-bob is not part of the rig yet
-    target += k * rig_.side.Get(0.0f) * rollSwayAmt - k * strafeSmoothed * strafeRoll + k * (dampOrg * -2.5f * rollBobAmt);
+    target += k * Read(rig_.aiming, &Ironsights::side, 0.0f) * rollSwayAmt - k * strafeSmoothed * strafeRoll + k * (dampOrg * -2.5f * rollBobAmt);
   } else {
     model->SetLocalPosition(engine::MoveTowards(model->localPosition(), weaponMeshInitalPos, sdt * 0.05f));
   }

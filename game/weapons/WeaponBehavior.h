@@ -7,8 +7,8 @@
 // and fires: hit-scan rays, pellets, melee swings, an off-hand blow and pooled projectiles,
 // timed on the audio clock so automatic fire keeps an even cadence.
 //
-// The player's components are reached through PlayerRig by their registered names; a
-// missing one reads as its default (see Linked.h).
+// The player's parts are found once as a PlayerContext; a missing part reads as the value
+// a standing, healthy, first-person player gives.
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/physics/RaycastHit.h"
-#include "game/weapons/PlayerRig.h"
+#include "game/player/PlayerContext.h"
 
 namespace engine {
 class Animation;
@@ -32,7 +32,16 @@ class Transform;
 
 namespace game {
 
+class AmmoText;
 class PlayerWeapons;
+class VarnObjectPool;
+class WeaponEffects;
+
+// The input flags of one frame.
+struct InputFlags {
+  bool fireHold = false, firePress = false, reloadPress = false, fireModePress = false, xboxDpadUpPress = false,
+       meleePress = false, grenadeHold = false, flashlightPress = false, zoomPress = false;
+};
 
 class WeaponBehavior : public engine::Component {
  public:
@@ -159,8 +168,8 @@ class WeaponBehavior : public engine::Component {
   engine::Ref<engine::MeshRenderer> lightConeMesh;
   engine::Ref<engine::Light> spot, point;
   engine::Ref<engine::GameObject> ammoGuiObj;
-  engine::Ref<engine::Component> AmmoText1;
-  std::vector<engine::Ref<engine::Component>> AmmoText2;
+  engine::Ref<AmmoText> AmmoText1;
+  std::vector<engine::Ref<AmmoText>> AmmoText2;
 
   // ---- Values read by the player's aiming, sway and pivot components ----
   float weaponUnzoomXPosition = -0.02f, weaponUnzoomYPosition = 0.0127f, weaponUnzoomZPosition = 0;
@@ -235,6 +244,13 @@ class WeaponBehavior : public engine::Component {
   float shellEjectDelay = 0;
   float shellForce = 0.2f, shellUp = 0.75f, shellSide = 1, shellForward = 0.1f;
   engine::Vector3 shellScale{1, 1, 1};
+  // Handed to each ejected shell: its spin and how long it stays.
+  float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
+  int shellDuration = 5;
+  // Taken from a pick-up that stays: dropping it would hand out a copy.
+  bool dropWillDupe = false;
+  // The pick-up thrown out when the weapon is dropped (a template; none: nothing is thrown).
+  engine::Ref<engine::GameObject> weaponDropObj;
   engine::Vector3 shellEjectDirection{0, 0, 0};
   engine::Ref<engine::GameObject> shell;
   engine::Ref<engine::GameObject> minigun, rpg;
@@ -275,8 +291,6 @@ class WeaponBehavior : public engine::Component {
   // One struck collider: push, damage by layer, effects unless isSecondCast.
   void HitObject(const engine::RaycastHit& hit, engine::Vector3 directionArg, bool isSecondCast);
 
-  // The weapon's link to the player (tests bind stand-ins through it).
-  PlayerRig& rig() { return rig_; }
   // Whether the reload sequence is running, as the aiming component sees it.
   bool reloading() const { return reloading_; }
 
@@ -318,15 +332,14 @@ class WeaponBehavior : public engine::Component {
   void CastHitscan(const engine::Vector3& chest);
   void MeleeTest();
   void LaunchProjectile();
-  void DamageByLayer(engine::GameObject* target, const engine::Vector3& directionArg);
-  // The impact effects and the object pool, found by name once and kept while they live
-  // and stay active: a scene scan and an argument list per pellet cost heap allocations
-  // on every shot.
-  engine::Component* Effects();
-  engine::Component* Pool();
+  // The impact effects and the object pool, found once and kept while they live and stay
+  // active: a scene scan per pellet would cost a search on every shot.
+  WeaponEffects* Effects();
+  VarnObjectPool* Pool();
   engine::GameObject* SpawnFromPool(int index, const engine::Vector3& pos, const engine::Quaternion& rot);
 
   // Helpers.
+  InputFlags PlayerInput() const;
   void SetReloading(bool on);
   void PlayOnce(engine::AudioSource* src, const engine::AudioClipRef& clip);
   void PlayClip(engine::Animation* anim, const char* clip, float speed, float fade, bool rewind = true);
@@ -336,13 +349,14 @@ class WeaponBehavior : public engine::Component {
   bool Sprinting() const;
   engine::Transform* Camera() const;
 
-  PlayerRig rig_;
+  PlayerContext rig_;
   PlayerWeapons* holder_ = nullptr;  // re-found every frame through holderRef_
   engine::Ref<PlayerWeapons> holderRef_;
   engine::Ref<engine::Transform> camera_;
   engine::Ref<engine::MeshRenderer> muzzleRenderer_;
   engine::Ref<engine::Light> muzzleLight_;
-  engine::Ref<engine::Component> effects_, pool_;
+  engine::Ref<WeaponEffects> effects_;
+  engine::Ref<VarnObjectPool> pool_;
   InputFlags in_;
   bool reloading_ = false;
   bool started_ = false;

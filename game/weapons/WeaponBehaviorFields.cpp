@@ -6,6 +6,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/weapons/AmmoText.h"
 #include "game/weapons/WeaponBehavior.h"
 
 namespace game {
@@ -265,6 +266,11 @@ TOVAK_REGISTER(WeaponBehavior, engine::Component) {
   t.Field("shotOrigin", &WeaponBehavior::shotOrigin);
   t.Field("spawnShell", &WeaponBehavior::spawnShell);
   t.Field("shellRBPoolIndex", &WeaponBehavior::shellRBPoolIndex);
+  t.Field("shellRotateUp", &WeaponBehavior::shellRotateUp);
+  t.Field("shellRotateSide", &WeaponBehavior::shellRotateSide);
+  t.Field("shellDuration", &WeaponBehavior::shellDuration);
+  t.Field("dropWillDupe", &WeaponBehavior::dropWillDupe);
+  t.Field("weaponDropObj", &WeaponBehavior::weaponDropObj);
   t.Field("shellEjectPosition", &WeaponBehavior::shellEjectPosition);
   t.Field("shellEjectPositionZoom", &WeaponBehavior::shellEjectPositionZoom);
   t.Field("shellEjectPos", &WeaponBehavior::shellEjectPos);

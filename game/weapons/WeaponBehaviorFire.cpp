@@ -15,10 +15,19 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/level/BreakableObject.h"
-#include "game/level/ExplosiveObject.h"
-#include "game/level/MineExplosion.h"
+#include "game/combat/Hit.h"
+#include "game/combat/HitRouting.h"
+#include "game/combat/Layers.h"
+#include "game/player/CameraControl.h"
+#include "game/player/FPSPlayer.h"
+#include "game/player/FPSRigidBodyWalker.h"
+#include "game/player/Ironsights.h"
+#include "game/player/SmoothMouseLook.h"
+#include "game/player/WeaponPivot.h"
+#include "game/weapons/ArrowObject.h"
+#include "game/weapons/GrenadeObject.h"
 #include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/ShellEjection.h"
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "game/weapons/WeaponEffects.h"
@@ -34,40 +43,24 @@ using engine::Value;
 using engine::Vector3;
 
 namespace {
-Value V(const Vector3& v) { return engine::ValueTraits<Vector3>::To(v); }
-Value V(const engine::Quaternion& q) { return engine::ValueTraits<engine::Quaternion>::To(q); }
-
-// A component named by a reference field of another (e.g. LocationDamage.AIComponent).
-engine::Component* ComponentField(engine::Component* c, std::string_view field) {
-  LinkedField f;
-  f.Bind(c, field);
-  if (!f.bound()) return nullptr;
-  engine::Value v = f.component()->type().FindField(field)->get(*c);
-  return v.type() == Value::Type::Component ? v.asComponent() : nullptr;
-}
-
 // A kept link stays good while its component lives on an active object (what the scene
 // search would accept); otherwise the scene is searched again.
-engine::Component* Cached(engine::Ref<engine::Component>& slot, engine::Game& game, std::string_view name) {
-  engine::Component* c = slot.get();
+template <typename T>
+T* Cached(engine::Ref<T>& slot, engine::Game& game) {
+  T* c = slot.get();
   if (c && c->gameObject()->activeInHierarchy()) return c;
-  c = FindNamedInScene(game, name);
+  c = game.FindObjectOfType<T>();
   slot = c;
   return c;
 }
 }  // namespace
 
-engine::Component* WeaponBehavior::Effects() { return Cached(effects_, game(), LinkedTypes::names().weaponEffects); }
-engine::Component* WeaponBehavior::Pool() { return Cached(pool_, game(), LinkedTypes::names().objectPool); }
+WeaponEffects* WeaponBehavior::Effects() { return Cached(effects_, game()); }
+VarnObjectPool* WeaponBehavior::Pool() { return Cached(pool_, game()); }
 
-// The real pool is called directly; a component that only shares the name (a stand-in, a
-// replacement written elsewhere) is called through its registered method.
 engine::GameObject* WeaponBehavior::SpawnFromPool(int index, const Vector3& pos, const engine::Quaternion& rot) {
-  engine::Component* pool = Pool();
-  if (auto* real = dynamic_cast<VarnObjectPool*>(pool)) return real->SpawnPooledObj(index, pos, rot);
-  Value result;
-  if (!CallIfPresent(pool, "SpawnPooledObj", {index, V(pos), V(rot)}, &result)) return nullptr;
-  return result.type() == Value::Type::Object ? result.asObject() : nullptr;
+  VarnObjectPool* pool = Pool();
+  return pool ? pool->SpawnPooledObj(index, pos, rot) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -76,8 +69,8 @@ engine::GameObject* WeaponBehavior::SpawnFromPool(int index, const Vector3& pos,
 void WeaponBehavior::Fire() {
   const float now = Time::time();
   if (!meleeActive && ((bulletsLeft <= 0 && doReload) || (!doReload && ammo <= 0) || (semiAuto && semiState))) return;
-  if (rig_.rotating.Get(false)) return;
-  if (rig_.holdingBreath.Get(false) && !meleeActive && !(fireableUnderwater && !rig_.lowerGunForSwim.Get(false))) {
+  if (Read(rig_.camera, &CameraControl::rotating, false)) return;
+  if (Read(rig_.movement, &FPSRigidBodyWalker::holdingBreath, false) && !meleeActive && !(fireableUnderwater && !Read(rig_.movement, &FPSRigidBodyWalker::lowerGunForSwim, false))) {
     if (cantFireState) {
       PlayOnce(otherfx.get(), noammoSnd);
       cantFireState = false;
@@ -137,7 +130,7 @@ void WeaponBehavior::Fire() {
     if (spawnShell) StartRoutine("SpawnShell", SpawnShell());
     bulletsJustFired += 1;
   }
-  if (rig_.holdingObject.Get(false)) return;
+  if (Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false)) return;
   shootStartTime = now;
   shooting = true;
   doReleaseFire = false;
@@ -169,7 +162,7 @@ void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
 void WeaponBehavior::MeleeSwingAnimations() {
   Animation* cam = CameraAnimationComponent.get();
   Animation* w = WeaponAnimationComponent.get();
-  if ((!swingSide && !rig_.canBackstab.Get(false)) || meleeActive) {
+  if ((!swingSide && !Read(rig_.vitals, &FPSPlayer::canBackstab, false)) || meleeActive) {
     PlayClip(cam, "CameraMeleeSwingLeft", 1.6f, 0.35f);
     if (!meleeActive) {
       PlayClip(w, "MeleeSwingLeft", fireAnimSpeed, 0.1f);
@@ -233,7 +226,7 @@ void WeaponBehavior::CastHitscan(const Vector3& chest) {
     return;
   }
   const Vector3 camPos = Camera()->position();
-  const Vector3 rayDir = rig_.dzAiming.Get(false) ? weaponLookDirection + direction : direction;
+  const Vector3 rayDir = Read(rig_.look, &SmoothMouseLook::dzAiming, false) ? weaponLookDirection + direction : direction;
   if (!Physics::Raycast(camPos, rayDir, hit, range, bulletMask)) return;
   const Vector3 hitDir = weaponLookDirection + direction;
   const bool water = hit.collider && hit.collider->CompareTag("Water");
@@ -249,13 +242,13 @@ void WeaponBehavior::MeleeTest() {
   rangeAmt = meleeActive ? offhandMeleeRange : range;
   engine::CapsuleCollider* cap = rig_.capsule.get();
   const float r = cap ? cap->radius : 0.4f;
-  const float heightMod = rig_.playerHeightMod.Get(0.0f);
+  const float heightMod = Read(rig_.movement, &FPSRigidBodyWalker::playerHeightMod, 0.0f);
   engine::Transform* cam = Camera();
   const Vector3 camPos = cam->position();
   RaycastHit hit;
   if (ThirdPerson()) {
     const Vector3 fwd = cam->forward();
-    const float zoom = rig_.zoomDistance.Get(0.0f);
+    const float zoom = Read(rig_.camera, &CameraControl::zoomDistance, 0.0f);
     if (Physics::SphereCast(camPos, r * 0.3f, fwd, hit, rangeAmt + zoom + rangeAmt * heightMod * 0.5f, bulletMask))
       HitObject(hit, fwd, false);
     else if (Physics::Raycast(camPos, fwd, hit, rangeAmt + zoom, bulletMask))
@@ -270,8 +263,7 @@ void WeaponBehavior::MeleeTest() {
 }
 
 void WeaponBehavior::LaunchProjectile() {
-  const LinkedTypes& n = LinkedTypes::names();
-  const bool dz = rig_.dzAiming.Get(false);
+  const bool dz = Read(rig_.look, &SmoothMouseLook::dzAiming, false);
   const bool tp = ThirdPerson();
   const float f = dz ? 0.5f : projSpawnForward;
   Vector3 pos;
@@ -291,15 +283,15 @@ void WeaponBehavior::LaunchProjectile() {
   projectile = obj;
   if (auto* col = obj->GetComponent<engine::Collider>())
     if (engine::CapsuleCollider* cap = rig_.capsule.get()) Physics::IgnoreCollision(*col, *cap);
-  if (engine::Component* arrow = FindNamed(obj, n.arrow)) {
-    CallIfPresent(arrow, "InitializeProjectile");
-    WriteNamed<float>(arrow, "damageAddAmt", ReadNamed<float>(arrow, "damageAdd", 0.0f) * fireHoldMult);
+  if (auto* arrow = obj->GetComponent<ArrowObject>()) {
+    arrow->InitializeProjectile();
+    arrow->damageAddAmt = arrow->damageAdd * fireHoldMult;
     // projectileForce × fireHoldMult / projectileForce, without the division by zero.
-    WriteNamed<float>(arrow, "velFactor", fireHoldMult);
-    WriteNamed<int>(arrow, "objectPoolIndex", projectilePoolIndex);
+    arrow->velFactor = fireHoldMult;
+    arrow->objectPoolIndex = projectilePoolIndex;
     auto* camComp = Camera()->gameObject()->GetComponent<engine::Camera>();
     const bool near = camComp && camComp->nearClipPlane < 0.1f;
-    WriteNamed<float>(arrow, "visibleDelay", (near || tp) && !dz ? 0.2f : 0.0f);
+    arrow->visibleDelay = (near || tp) && !dz ? 0.2f : 0.0f;
   }
   projBody = obj->GetComponent<engine::Rigidbody>();
   projectileForceAmt = pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
@@ -314,8 +306,7 @@ void WeaponBehavior::LaunchProjectile() {
       body->AddTorque(bt->right() * Random::Range(projRotUp, 1.5f * projRotUp));
     }
   }
-  if (engine::Component* grenade = FindNamed(obj, n.grenade))
-    WriteNamed<float>(grenade, "fuseTimeAmt", fuseTime * (1 - fireHoldMult) + 0.2f);
+  if (auto* grenade = obj->GetComponent<GrenadeObject>()) grenade->fuseTimeAmt = fuseTime * (1 - fireHoldMult) + 0.2f;
   fireHoldTimer = fireHoldMult = 0;  // further projectiles of this shot fly with no hold
 }
 
@@ -328,97 +319,31 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool
     body->AddForceAtPosition(static_cast<float>(force) * directionArg / (Time::fixedDeltaTime() * 100), hit.point);
   damageAmt = meleeActive ? offhandMeleeDamage : static_cast<float>(damage);
   engine::GameObject* target = hit.collider->gameObject();
-  DamageByLayer(target, directionArg);
-  if (isSecondCast) return;
   const bool melee = IsMelee() || meleeActive;
-  engine::Component* effects = Effects();
-  if (!effects) return;
-  // The real effects are called directly; a component that only shares the name goes
-  // through its registered methods.
-  auto* fx = dynamic_cast<WeaponEffects*>(effects);
-  engine::Collider* col = hit.collider;
-  auto impact = [&] {
-    if (fx)
-      fx->ImpactEffects(col, hit.point, false, melee, hit.normal);
-    else
-      CallIfPresent(effects, "ImpactEffects", {static_cast<engine::Component*>(col), V(hit.point), false, melee,
-                                               V(hit.normal)});
-  };
-  if (target->CompareTag("Flesh")) {
-    // One flesh impact per shot, however many pellets strike; flesh takes no marks.
-    if (++hitCount == 1) impact();
-    return;
-  }
-  impact();
-  if (hit.collider->isTrigger) return;
-  if (fx)
-    fx->BulletMarks(col, hit.point, hit.normal, melee);
-  else
-    CallIfPresent(effects, "BulletMarks",
-                  {static_cast<engine::Component*>(col), V(hit.point), V(hit.normal), melee});
-}
 
-void WeaponBehavior::DamageByLayer(engine::GameObject* target, const Vector3& directionArg) {
-  const LinkedTypes& n = LinkedTypes::names();
-  engine::Component* player = rig_.fpsPlayer.get();
-  auto hitTime = [player] { CallIfPresent(player, "UpdateHitTime"); };
-  auto block = [this] {
-    if (baseball) PlayOnce(otherfx.get(), blockSound);
-  };
-  switch (target->layer()) {
-    case 0: {
-      block();
-      if (engine::Component* apple = FindNamed(target, n.appleFall)) {
-        CallIfPresent(apple, "ApplyDamage", {damageAmt});
-        hitTime();
-      }
-      if (auto* b = target->GetComponent<BreakableObject>()) {
-        b->ApplyDamage(damageAmt, false);
-        hitTime();
-      } else if (auto* e = target->GetComponent<ExplosiveObject>()) {
-        e->ApplyDamage(damageAmt);
-        hitTime();
-      } else if (auto* m = target->GetComponent<MineExplosion>()) {
-        m->ApplyDamage(damageAmt);
-        hitTime();
-      }
-      break;
-    }
-    case 1:
-      if (auto* b = target->GetComponent<BreakableObject>()) {
-        b->ApplyDamage(damageAmt, false);
-        hitTime();
-      }
-      break;
-    case 13: {
-      // Two independent tests: a collider with both components is damaged through both.
-      const Vector3 camPos = Camera()->position();
-      engine::Component* location = FindNamed(target, n.locationDamage);
-      const bool brian = ReadNamed<bool>(location, "brian", false);
-      if (engine::Component* character = FindNamed(target, n.characterDamage)) {
-        engine::Component* ai = FindNamed(target, n.ai);
-        if (ai && ai->enabled() && !ReadNamed<bool>(ai, "morvek", false) && !brian) {
-          hitTime();
-          CallIfPresent(character, "ApplyDamage",
-                        {damageAmt, V(directionArg), V(camPos), static_cast<engine::Component*>(transform()), true,
-                         false, nullptr, 0.0});
-          block();
-        }
-      }
-      if (location) {
-        engine::Component* ai = ComponentField(location, "AIComponent");
-        if (ai && ai->enabled() && !brian) {
-          hitTime();
-          CallIfPresent(location, "ApplyDamage",
-                        {damageAmt, V(directionArg), V(camPos), static_cast<engine::Component*>(transform()), true,
-                         false});
-          block();
-        }
-      }
-      break;
-    }
-    default: break;  // other layers take effects only
-  }
+  if (target->layer() == kPropLayer && baseball) PlayOnce(otherfx.get(), blockSound);
+  Hit h;
+  h.amount = damageAmt;
+  h.point = hit.point;
+  h.normal = hit.normal;
+  h.direction = directionArg;
+  h.attackerPosition = Camera()->position();
+  h.attacker = transform();
+  h.kind = melee ? HitKind::Melee : projectileCount > 1 ? HitKind::Pellet : HitKind::Bullet;
+  h.player = rig_.vitals.get();
+  const HitResult r = ApplyHit(*target, h);
+  if (baseball && target->layer() == kEnemyPartLayer)
+    for (int i = 0; i < r.characters; ++i) PlayOnce(otherfx.get(), blockSound);
+  if (isSecondCast) return;
+
+  // Flesh counts whether or not the scene shows effects: one flesh impact per shot, however
+  // many pellets strike; flesh takes no marks.
+  const bool flesh = target->CompareTag("Flesh");
+  if (flesh && ++hitCount != 1) return;
+  WeaponEffects* fx = Effects();
+  if (!fx) return;
+  fx->ImpactEffects(hit.collider, hit.point, false, melee, hit.normal);
+  if (!flesh && !hit.collider->isTrigger) fx->BulletMarks(hit.collider, hit.point, hit.normal, melee);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -426,7 +351,7 @@ void WeaponBehavior::DamageByLayer(engine::GameObject* target, const Vector3& di
 
 void WeaponBehavior::MuzzFlash() {
   if (!muzzleFlash) return;
-  const bool underwater = rig_.holdingBreath.Get(false);
+  const bool underwater = Read(rig_.movement, &FPSRigidBodyWalker::holdingBreath, false);
   if (!underwater)
     if (engine::Light* l = muzzleLight_.get()) {
       l->SetEnabled(true);
@@ -447,28 +372,26 @@ void WeaponBehavior::MuzzFlash() {
 engine::Routine WeaponBehavior::SpawnShell() {
   if (shellEjectDelay > 0) co_await engine::Wait(shellEjectDelay);
   const bool tp = ThirdPerson();
-  if (!tp && shellEjectPositionZoom && rig_.zoomed.Get(false) && !rig_.deadzoneZooming.Get(false))
+  if (!tp && shellEjectPositionZoom && Read(rig_.vitals, &FPSPlayer::zoomed, false) && !Read(rig_.pivot, &WeaponPivot::deadzoneZooming, false))
     shellEjectPos = shellEjectPositionZoom;
   else
     shellEjectPos = shellEjectPosition;  // the visible body's weapon model is not in the rig yet
   engine::Transform* at = shellEjectPos.get();
   if (!at) co_return;
-  const LinkedTypes& n = LinkedTypes::names();
   engine::GameObject* obj = SpawnFromPool(shellRBPoolIndex, at->position(), at->rotation());
   if (!obj) co_return;
   shell = obj;
   auto* body = obj->GetComponent<engine::Rigidbody>();
-  engine::Component* ejection = FindNamed(obj, n.shell);
+  auto* ejection = obj->GetComponent<ShellEjection>();
   if (ejection) {
-    WriteNamed<engine::Ref<engine::GameObject>>(ejection, "playerObj", playerObj);
-    WriteNamed<bool>(ejection, "dzAiming", rig_.dzAiming.Get(false));
-    engine::Rigidbody* playerBody = playerObj ? playerObj->GetComponent<engine::Rigidbody>() : nullptr;
-    WriteNamed<engine::Ref<engine::Rigidbody>>(ejection, "PlayerRigidbodyComponent", playerBody);
-    WriteNamed<engine::Ref<WeaponBehavior>>(ejection, "WeaponBehaviorComponent", this);
-    WriteNamed<engine::Ref<engine::Rigidbody>>(ejection, "RigidbodyComponent", body);
-    WriteNamed<engine::Ref<engine::Component>>(ejection, "FPSPlayerComponent", rig_.fpsPlayer);
-    WriteNamed<engine::Ref<engine::GameObject>>(ejection, "gunObj", gameObject());
-    WriteNamed<int>(ejection, "RBPoolIndex", shellRBPoolIndex);
+    ejection->playerObj = playerObj;
+    ejection->dzAiming = Read(rig_.look, &SmoothMouseLook::dzAiming, false);
+    ejection->PlayerRigidbodyComponent = playerObj ? playerObj->GetComponent<engine::Rigidbody>() : nullptr;
+    ejection->WeaponBehaviorComponent = this;
+    ejection->RigidbodyComponent = body;
+    ejection->FPSPlayerComponent = rig_.vitals;
+    ejection->gunObj = gameObject();
+    ejection->RBPoolIndex = shellRBPoolIndex;
   }
   if (shellEjectPosition) obj->transform()->SetParent(shellEjectPosition->parent());
   Vector3 scale = shellScale;
@@ -482,7 +405,7 @@ engine::Routine WeaponBehavior::SpawnShell() {
     if (tp && shellScale.x <= 3) impulse *= 1.5f;
     body->AddForce(impulse, engine::ForceMode::Impulse);
   }
-  CallIfPresent(ejection, "InitializeShell");
+  if (ejection) ejection->InitializeShell();
 }
 
 engine::Routine WeaponBehavior::delayrocket() {

@@ -11,8 +11,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/weapons/FadeOutDecals.h"
-#include "game/weapons/Linked.h"
+#include "game/combat/EnemyTarget.h"
+#include "game/level/LevelProgressBar.h"
 #include "game/weapons/PlayAudioAtPos.h"
+#include "game/player/FPSRigidBodyWalker.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
@@ -128,10 +130,10 @@ engine::GameObject* WeaponEffects::SurfaceFor(engine::Collider* hitcol, bool mel
 
 void WeaponEffects::ReportToProgressBar(const std::string& tag) {
   if (tag == "Flesh") return;
-  engine::Component* bar = FindNamedInScene(game(), progressBarType);
+  LevelProgressBar* bar = game().FindObjectOfType<LevelProgressBar>();
   if (!bar) return;
   if (tag == "kid") {
-    CallIfPresent(bar, "AddValuekid", {0.1});
+    bar->AddValuekid(0.1);
     return;
   }
   // The Slender bar fills more slowly the further the player has come.
@@ -140,19 +142,22 @@ void WeaponEffects::ReportToProgressBar(const std::string& tag) {
   const double f = unlocked <= 10 ? 0.001 : unlocked <= 20 ? 0.0001 : 0.00001;
   WeaponBehavior* w = WeaponBehaviorComponent.get();
   const double d = w ? static_cast<double>(w->damage) : 0.0;
-  CallIfPresent(bar, "AddValue", {d * f});
+  bar->AddValue(d * f);
 }
 
 void WeaponEffects::StopBrian(engine::Collider* hitcol) {
   if (!hitcol) return;
-  const LinkedTypes& n = LinkedTypes::names();
   engine::GameObject* part = hitcol->gameObject();
   if (engine::Transform* parent = part->transform()->parent())
-    if (engine::Component* ai = FindNamed(parent->gameObject(), n.ai)) {
-      ai->SetEnabled(false);
-      WriteNamed<bool>(ai, "brian", true);
+    if (auto* ai = parent->gameObject()->GetComponent<EnemyBehaviour>()) {
+      ai->behaviourComponent().SetEnabled(false);
+      ai->MarkBrian();
     }
-  CallIfPresent(FindNamed(part, n.locationDamage), "hitbrian");
+  for (const auto& c : part->components())
+    if (auto* t = dynamic_cast<EnemyTarget*>(c.get()); t && t->targetRole() == EnemyTarget::Role::BodyPart) {
+      t->HitBrian();
+      break;
+    }
 }
 
 void WeaponEffects::DrawSound(const std::vector<engine::AudioClipRef>* sounds) {

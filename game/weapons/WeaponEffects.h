@@ -19,6 +19,7 @@ class GameObject;
 
 namespace game {
 
+class FPSRigidBodyWalker;
 class PlayerWeapons;
 class WeaponBehavior;
 
@@ -26,7 +27,6 @@ class WeaponEffects : public engine::Component {
  public:
   // Registered name of the scripted progress bar of the "Slender" and "kid" targets;
   // tests point it at a stand-in.
-  static inline std::string progressBarType = "ProgressBarScript";
 
   // ---- Impact objects (one each, moved and restarted per hit) ----
   engine::Ref<engine::GameObject> dirtImpact, metalImpact, woodImpact, waterImpact, glassImpact, fleshImpact,
@@ -51,15 +51,16 @@ class WeaponEffects : public engine::Component {
   // ---- References ----
   engine::Ref<PlayerWeapons> PlayerWeaponsComponent;
   engine::Ref<WeaponBehavior> WeaponBehaviorComponent;
-  engine::Ref<engine::Component> FPSWalkerComponent;
+  engine::Ref<FPSRigidBodyWalker> FPSWalkerComponent;
   engine::Ref<engine::GameObject> weaponObj;
 
   void Start() override;
 
-  void ImpactEffects(engine::Collider* hitcol, engine::Vector3 hitPoint, bool NpcAttack, bool meleeAttack,
+  // Virtual so that tests can watch what the weapons ask for.
+  virtual void ImpactEffects(engine::Collider* hitcol, engine::Vector3 hitPoint, bool NpcAttack, bool meleeAttack,
                      engine::Vector3 rayNormal);
   // The hit is passed as its collider, point and normal.
-  void BulletMarks(engine::Collider* hitcol, engine::Vector3 hitPoint, engine::Vector3 hitNormal, bool meleeAttack);
+  virtual void BulletMarks(engine::Collider* hitcol, engine::Vector3 hitPoint, engine::Vector3 hitNormal, bool meleeAttack);
   void ExplosionEffect(engine::Vector3 position);
 
  private:

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
-#include "game/weapons/Linked.h"
+#include "game/player/FPSPlayer.h"
 #include "game/weapons/PlayAudioAtPos.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/WeaponBehavior.h"
@@ -53,14 +53,12 @@ void WeaponPickup::PickUpItem() {
     RefillOwned(*w);
     return;
   }
-  const int total = ReadNamed<int>(holder, "totalWeapons", 0);
-  const int most = ReadNamed<int>(holder, "maxWeapons", 10);
-  if (total >= most && w->addsToTotalWeaps) MakeRoom(*holder, *w);
+  if (holder->totalWeapons >= holder->maxWeapons && w->addsToTotalWeaps) MakeRoom(*holder, *w);
   w->haveWeapon = true;
-  WriteNamed<bool>(w, "dropWillDupe", !removeOnUse);  // a pick-up that stays would hand out copies
-  CallIfPresent(holder, "SelectWeapon", {weaponNumber, false, false});
+  w->dropWillDupe = !removeOnUse;  // a pick-up that stays would hand out copies
+  holder->StartSelect(weaponNumber, false, false);
   ShowPlayerIcon();
-  CallIfPresent(holder, "UpdateTotalWeapons");
+  holder->UpdateTotalWeapons();
   Play(pickupSound);
   if (removeOnUse) Remove();
 }
@@ -78,10 +76,10 @@ void WeaponPickup::RefillOwned(WeaponBehavior& w) {
 }
 
 void WeaponPickup::MakeRoom(PlayerWeapons& holder, WeaponBehavior& incoming) {
-  const bool incomingDupes = ReadNamed<bool>(&incoming, "dropWillDupe", false);
+  const bool incomingDupes = incoming.dropWillDupe;
   const int current = holder.currentWeapon;
   if (WeaponBehavior* cur = WeaponAt(holder, current); cur && cur->droppable) {
-    GiveUp(holder, current, removeOnUse && !ReadNamed<bool>(cur, "dropWillDupe", false) && !incomingDupes);
+    GiveUp(holder, current, removeOnUse && !cur->dropWillDupe && !incomingDupes);
     return;
   }
   // The current weapon stays: the first owned, droppable weapon from here on (wrapping
@@ -99,19 +97,20 @@ void WeaponPickup::MakeRoom(PlayerWeapons& holder, WeaponBehavior& incoming) {
 
 void WeaponPickup::GiveUp(PlayerWeapons& holder, int index, bool drop) {
   weaponToDrop = index;
-  if (drop && CallIfPresent(&holder, "DropWeapon", {index})) return;
-  // Not dropped (or the holder cannot drop yet): the weapon is simply no longer owned.
+  if (drop) {
+    holder.DropWeapon(index);
+    return;
+  }
+  // Not dropped: the weapon is simply no longer owned.
   if (WeaponBehavior* w = WeaponAt(holder, index)) w->haveWeapon = false;
 }
 
 // The minigun and the rocket launcher show their icons on the player's display.
 void WeaponPickup::ShowPlayerIcon() {
-  const char* field = weaponNumber == 15 ? "minigun" : weaponNumber == 16 ? "rpg" : nullptr;
-  if (!field) return;
-  engine::Component* player = FindNamedInScene(game(), LinkedTypes::names().fpsPlayer);
-  LinkedField icon;
-  icon.Bind(player, field);
-  if (engine::GameObject* go = icon.GetObject()) go->SetActive(true);
+  if (weaponNumber != 15 && weaponNumber != 16) return;
+  FPSPlayer* player = game().FindObjectOfType<FPSPlayer>();
+  if (!player) return;
+  if (engine::GameObject* go = (weaponNumber == 15 ? player->minigun : player->rpg).get()) go->SetActive(true);
 }
 
 void WeaponPickup::Remove() {

@@ -1,6 +1,6 @@
 #pragma once
-// A level's object pool, effects component and weapon holder built in code, with stand-ins
-// for the enemies' and the scripted events' components (registered under test names).
+// A level's object pool, effects component and weapon holder built in code, with doubles
+// for the enemies and the scripted progress bar.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,41 +14,31 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/weapons/FadeOutDecals.h"
-#include "game/weapons/Linked.h"
+#include "game/level/LevelProgressBar.h"
+#include "game/player/FPSPlayer.h"
 #include "game/weapons/PlayerWeapons.h"
 #include "game/weapons/TempAudioTimer.h"
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "game/weapons/WeaponEffects.h"
+#include "tests/game/combat/FakeEnemy.h"
 
 namespace game::effects_test {
 
-struct FxProgressBar : engine::Component {
+struct FxProgressBar : engine::Component, LevelProgressBar {
   std::vector<float> values, kidValues;
-  void AddValue(float v) { values.push_back(v); }
-  void AddValuekid(float v) { kidValues.push_back(v); }
+  void AddValue(double v) override { values.push_back(static_cast<float>(v)); }
+  void AddValuekid(double v) override { kidValues.push_back(static_cast<float>(v)); }
 };
-struct FxAI : engine::Component {
-  bool brian = false, morvek = false;
-};
-struct FxLocation : engine::Component {
-  engine::Ref<engine::Component> AIComponent;
-  bool brian = false;
-  int brianHits = 0;
-  std::vector<float> hits;
-  void hitbrian() { ++brianHits; }
-  void ApplyDamage(float d, engine::Vector3, engine::Vector3, engine::Component*, bool, bool) { hits.push_back(d); }
-};
-struct FxCharacter : engine::Component {
-  std::vector<float> hits;
-  void ApplyDamage(float d, engine::Vector3, engine::Vector3, engine::Component*, bool, bool, engine::Component*,
-                   float) {
-    hits.push_back(d);
-  }
-};
-struct FxPlayer : engine::Component {
+using FxAI = combat_test::FakeAI;
+using FxLocation = combat_test::FakeEnemyPart;
+using FxCharacter = combat_test::FakeEnemyRoot;
+// The player's vitals without their frame: the rig only reads what the hits record.
+struct FxPlayer : FPSPlayer {
   int hitTimes = 0;
-  void UpdateHitTime() { ++hitTimes; }
+  void Start() override {}
+  void Update() override {}
+  void UpdateHitTime() override { ++hitTimes; }
 };
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -56,8 +46,6 @@ constexpr float kDt = 1.0f / 60.0f;
 // Pool indices of the rig: 0 sounds, 1 stone marks, 2 glass marks, 3 one-copy mark.
 class EffectsRig : public ::testing::Test {
  protected:
-  LinkedTypes savedNames = LinkedTypes::names();
-  std::string savedBar = WeaponEffects::progressBarType;
   engine::Game game;
   engine::GameObject* player = nullptr;
   VarnObjectPool* pool = nullptr;
@@ -67,12 +55,6 @@ class EffectsRig : public ::testing::Test {
   FxProgressBar* bar = nullptr;
 
   explicit EffectsRig(std::uint64_t seed = 1) : game(engine::GameConfig{.seed = seed}) {
-    LinkedTypes& n = LinkedTypes::names();
-    n.ai = "FxAI";
-    n.locationDamage = "FxLocation";
-    n.characterDamage = "FxCharacter";
-    n.fpsPlayer = "FxPlayer";
-    WeaponEffects::progressBarType = "FxProgressBar";
     player = game.CreateObject("Player");
     player->SetTag("Player");
     player->SetLayer(11);
@@ -85,10 +67,6 @@ class EffectsRig : public ::testing::Test {
     fx->PlayerWeaponsComponent = holder;
     fx->stoneMarksID = {1};
     fx->glassMarksID = {2};
-  }
-  ~EffectsRig() override {
-    LinkedTypes::names() = savedNames;
-    WeaponEffects::progressBarType = savedBar;
   }
 
   // The holder and its weapon stay switched off: the effects only read the weapon's tuning.

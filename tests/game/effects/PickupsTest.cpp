@@ -130,9 +130,8 @@ TEST_F(PickupTest, ANewWeaponJoinsAndAFullHolderGivesUpAWeapon) {
   EXPECT_EQ(game.Find("Minigun"), nullptr);
   // A holder already at its most: the current, droppable weapon makes room.
   weapon->haveWeapon = false;
-  WriteNamed<int>(holder, "maxWeapons", 1);
-  WriteNamed<int>(holder, "totalWeapons", 1);
-  if (ReadNamed<int>(holder, "maxWeapons", -1) != 1) GTEST_SKIP() << "the holder has no weapon count yet";
+  holder->maxWeapons = 1;
+  holder->totalWeapons = 1;
   auto* q = Box("Rpg")->AddComponent<WeaponPickup>();
   q->weaponNumber = 0;
   q->PickUpItem();

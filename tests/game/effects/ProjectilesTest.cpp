@@ -104,6 +104,14 @@ TEST_F(ArrowTest, EnemyPartsTakeTheDrawnDamageAndBrianPartsHoldTheArrowClose) {
   EXPECT_FLOAT_EQ(character->hits[0], 50) << "damage + the extra of a full draw";
   ASSERT_EQ(location->hits.size(), 1u);
   EXPECT_FLOAT_EQ(location->hits[0], 50);
+  // The arrow reaches the enemy as an arrow of the player's, flying along its forward.
+  const Hit& h = character->taken[0];
+  EXPECT_EQ(h.kind, HitKind::Arrow);
+  EXPECT_TRUE(h.byPlayer());
+  EXPECT_FALSE(h.isExplosion());
+  EXPECT_EQ(h.attacker, arrow->transform());
+  EXPECT_NEAR(glm::distance(h.direction, arrow->transform()->forward()), 0, 1e-4);
+  EXPECT_EQ(h.player, player->GetComponent<FxPlayer>());
   game.Destroy(arrow->gameObject());
   Step(1);
 
@@ -187,8 +195,8 @@ TEST_F(ShellTest, TheEjectionPushSurvivesTheSpinAndTheShellClinksOnceAndReturns)
   s->AddComponent<engine::SphereCollider>()->radius = 0.01f;
   auto* shell = s->AddComponent<ShellEjection>();
   shell->shellSounds = {Clip("clink")};
-  shell->WeaponBehaviorComponent = weapon;  // a weapon without shell tuning: the shell keeps its own
-  shell->shellDuration = 1;
+  shell->WeaponBehaviorComponent = weapon;  // the shell takes its spin and its stay from the weapon
+  weapon->shellDuration = 1;
   shell->RBPoolIndex = 1;
   body->SetAngularVelocity({0, 30, 0});  // spin left from its last use
   body->AddForce({0, 0, 2}, engine::ForceMode::Impulse);

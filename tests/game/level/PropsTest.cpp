@@ -18,47 +18,38 @@
 #include "game/level/FractureEffect.h"
 #include "game/level/MineExplosion.h"
 #include "game/progress/ProgressKeys.h"
-#include "game/weapons/Linked.h"
+#include "game/player/FPSPlayer.h"
+#include "tests/game/combat/FakeEnemy.h"
 
 namespace game::level_test {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-struct PropPlayer : engine::Component {
-  engine::Ref<engine::GameObject> Score, ScoreMorvek;
+// The player's vitals without their frame, counting what the props ask of them.
+struct PropPlayer : FPSPlayer {
   int destroySounds = 0, bulletTimes = 0;
   std::vector<float> hits;
-  void Destroysound() { ++destroySounds; }
-  void ActivateBulletTime(float) { ++bulletTimes; }
-  void ApplyDamage(float d, engine::Component*, bool) { hits.push_back(d); }
-};
-TOVAK_REGISTER(PropPlayer, engine::Component) {
-  t.Field("Score", &PropPlayer::Score);
-  t.Field("ScoreMorvek", &PropPlayer::ScoreMorvek);
-  t.Method("Destroysound", &PropPlayer::Destroysound);
-  t.Method("ActivateBulletTime", &PropPlayer::ActivateBulletTime);
-  t.Method("ApplyDamage", &PropPlayer::ApplyDamage);
-}
-struct BlastEnemy : engine::Component {
-  std::vector<float> hits;
-  void ApplyDamage(float d, engine::Vector3, engine::Vector3, engine::Component*, bool, bool explosion) {
-    if (explosion) hits.push_back(d);
+  void Start() override {}
+  void Update() override {}
+  void Destroysound() override { ++destroySounds; }
+  engine::Routine ActivateBulletTime(float) override {
+    ++bulletTimes;
+    co_return;
   }
+  void ApplyDamage(float d, engine::Transform*, bool) override { hits.push_back(d); }
 };
-TOVAK_REGISTER(BlastEnemy, engine::Component) { t.Method("ApplyDamage", &BlastEnemy::ApplyDamage); }
+TOVAK_REGISTER(PropPlayer, FPSPlayer) {}
+using BlastEnemy = combat_test::FakeEnemyPart;
 
 class Props : public ::testing::Test {
  protected:
-  LinkedTypes saved = LinkedTypes::names();
   engine::Game game;
   PropPlayer* player = nullptr;
   engine::Text* playerText = nullptr;
   engine::Text* enemyText = nullptr;
 
   Props() {
-    LinkedTypes::names().fpsPlayer = "PropPlayer";
-    LinkedTypes::names().locationDamage = "BlastEnemy";
     engine::GameObject* p = game.CreateObject("Player");
     p->SetLayer(11);
     p->transform()->SetPosition({0, 0, -50});
@@ -67,7 +58,6 @@ class Props : public ::testing::Test {
     player->ScoreMorvek = Popup("EnemyPopup", enemyText);
     Step(1);
   }
-  ~Props() override { LinkedTypes::names() = saved; }
 
   engine::GameObject* Popup(const char* name, engine::Text*& text) {
     engine::GameObject* popup = game.CreateObject(name);
@@ -186,6 +176,12 @@ TEST_F(Props, BarrelBlastFallsOffWithDistance) {
     } else {
       ASSERT_EQ(e->hits.size(), 1u);
       EXPECT_NEAR(e->hits[0], c.damage, 0.01f);
+      // The barrel reaches the body part as an explosion of its own, not as the player's.
+      const Hit& h = e->taken[0];
+      EXPECT_TRUE(h.isExplosion());
+      EXPECT_FALSE(h.byPlayer());
+      EXPECT_EQ(h.attacker, barrel->transform());
+      EXPECT_NEAR(h.direction.x, 1, 1e-4) << "away from the blast";
     }
     game.Destroy(enemy);
     Step(1);

@@ -1,6 +1,6 @@
 #pragma once
-// A player, camera, holder and weapon built in code, with stand-ins for the player's
-// components (registered under test names so that a build with the real ones still links).
+// A player, camera, holder and weapon built in code. The player's parts, the effects and
+// the pool are the real types with their frame switched off, so a test sets their state.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,62 +15,68 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Camera.h"
 #include "game/level/BreakableObject.h"
-#include "game/weapons/Linked.h"
+#include "game/player/CameraControl.h"
+#include "game/player/FPSPlayer.h"
+#include "game/player/FPSRigidBodyWalker.h"
+#include "game/player/InputControl.h"
+#include "game/weapons/GrenadeObject.h"
 #include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
+#include "game/weapons/WeaponEffects.h"
+#include "tests/game/combat/FakeEnemy.h"
 
 namespace game::weapons_test {
 
-struct TestPlayer : engine::Component {
-  float hitPoints = 100;
-  bool zoomed = false, canBackstab = false, showAmmo = true;
+// The player's parts without their frame: the tests set their state by hand.
+struct TestPlayer : FPSPlayer {
   int hitTimes = 0, destroySounds = 0, bulletTimes = 0;
-  void UpdateHitTime() { ++hitTimes; }
-  void Destroysound() { ++destroySounds; }
-  void ActivateBulletTime(float) { ++bulletTimes; }
-};
-struct TestWalker : engine::Component {
-  float inputX = 0, inputY = 0, fallingDistance = 0, playerHeightMod = 0, midPos = 0.89f, standingCamHeight = 0.89f;
-  bool hideWeapon = false, lowerGunForClimb = false, lowerGunForSwim = false, sprintActive = false, sprintReload = false,
-       cancelSprint = false, moving = false, prone = false, proneRisen = false, crouched = false, grounded = true,
-       jumping = false, forwardSprintOnly = true, holdingBreath = false, holdingObject = false, canRun = false;
-};
-struct TestInput : engine::Component {
-  bool fireHold = false, firePress = false, reloadPress = false, fireModePress = false, meleePress = false,
-       grenadeHold = false, flashlightPress = false, zoomPress = false;
-};
-struct TestCamControl : engine::Component {
-  bool thirdPersonActive = false, rotating = false;
-  float zoomDistance = 0;
-};
-// Records what the hit resolution and the pool were asked to do.
-struct TestEffects : engine::Component {
-  std::vector<engine::Vector3> impacts, marks;
-  void ImpactEffects(engine::Component*, engine::Vector3 point, bool, bool, engine::Vector3) { impacts.push_back(point); }
-  void BulletMarks(engine::Component*, engine::Vector3 point, engine::Vector3, bool) { marks.push_back(point); }
-};
-struct TestAI : engine::Component {
-  bool morvek = false;
-};
-struct TestCharacterDamage : engine::Component {
-  std::vector<float> hits;
-  void ApplyDamage(float d, engine::Vector3, engine::Vector3, engine::Component*, bool, bool, engine::Component*, float) {
-    hits.push_back(d);
+  void Start() override {}
+  void Update() override {}
+  void UpdateHitTime() override { ++hitTimes; }
+  void Destroysound() override { ++destroySounds; }
+  engine::Routine ActivateBulletTime(float) override {
+    ++bulletTimes;
+    co_return;
   }
 };
-struct TestLocationDamage : engine::Component {
-  engine::Ref<engine::Component> AIComponent;
-  bool brian = false;
-  std::vector<float> hits;
-  void ApplyDamage(float d, engine::Vector3, engine::Vector3, engine::Component*, bool, bool) { hits.push_back(d); }
+struct TestWalker : FPSRigidBodyWalker {
+  TestWalker() { grounded = true; }
+  void Start() override {}
+  void Update() override {}
+  void FixedUpdate() override {}
 };
-struct TestGrenade : engine::Component {
-  float fuseTimeAmt = 0;
+struct TestInput : InputControl {
+  void Update() override {}
 };
-struct TestPool : engine::Component {
+struct TestCamControl : CameraControl {
+  void Start() override {}
+  void Update() override {}
+};
+// Records what the hit resolution asked of the effects.
+struct TestEffects : WeaponEffects {
+  std::vector<engine::Vector3> impacts, marks;
+  void Start() override {}
+  void ImpactEffects(engine::Collider*, engine::Vector3 point, bool, bool, engine::Vector3) override {
+    impacts.push_back(point);
+  }
+  void BulletMarks(engine::Collider*, engine::Vector3 point, engine::Vector3, bool) override { marks.push_back(point); }
+};
+using TestAI = combat_test::FakeAI;
+using TestCharacterDamage = combat_test::FakeEnemyRoot;
+using TestLocationDamage = combat_test::FakeEnemyPart;
+struct TestGrenade : GrenadeObject {
+  void Awake() override {}
+  void OnEnable() override {}
+  void Update() override {}
+};
+// Hands out one object of the test's.
+struct TestPool : VarnObjectPool {
   engine::Ref<engine::GameObject> item;
   int spawned = 0;
-  engine::GameObject* SpawnPooledObj(int, engine::Vector3 position, engine::Quaternion rotation) {
+  void Awake() override {}
+  void Start() override {}
+  engine::GameObject* SpawnPooledObj(int, engine::Vector3 position, engine::Quaternion rotation) override {
     ++spawned;
     if (!item) return nullptr;
     item->transform()->SetPosition(position);
@@ -80,32 +86,11 @@ struct TestPool : engine::Component {
   }
 };
 
-// Points the name links at the stand-ins for the life of a test.
-struct StandInNames {
-  LinkedTypes saved = LinkedTypes::names();
-  StandInNames() {
-    LinkedTypes& n = LinkedTypes::names();
-    n.fpsPlayer = "TestPlayer";
-    n.walker = "TestWalker";
-    n.input = "TestInput";
-    n.cameraControl = "TestCamControl";
-    n.weaponEffects = "TestEffects";
-    n.ai = "TestAI";
-    n.characterDamage = "TestCharacterDamage";
-    n.locationDamage = "TestLocationDamage";
-    n.objectPool = "TestPool";
-    n.grenade = "TestGrenade";
-    for (std::string* s : {&n.ironsights, &n.mouseLook, &n.pivot, &n.appleFall, &n.arrow, &n.shell}) *s = "NoSuchType";
-  }
-  ~StandInNames() { LinkedTypes::names() = saved; }
-};
-
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kMask = 1 | 2 | (1 << 13) | (1 << 18);
 
 class WeaponRig : public ::testing::Test {
  protected:
-  StandInNames names;
   engine::Game game;
   engine::GameObject* player = nullptr;
   engine::GameObject* camera = nullptr;
