@@ -83,6 +83,34 @@ TEST_F(Weapon, EightPelletsSpreadApartDamageEachButShowOneFleshImpact) {
   EXPECT_EQ(effects->marks.size(), 8u);
 }
 
+TEST_F(Weapon, HitsReachAnEnemyWithTheShotsValuesAndFleshCountsWithoutEffects) {
+  Build([](WeaponBehavior& w) {
+    w.projectileCount = 3;
+    w.shotSpread = 0;
+    w.damage = 7;
+    w.bulletsLeft = 8;
+    w.useWeaponKick = false;
+  });
+  game.Destroy(effects->gameObject());  // a scene without impact effects
+  auto* body = Box("Body", {0, 1.6f, 4}, {3, 3, 0.5f}, 13, "Flesh");
+  body->AddComponent<TestAI>();
+  auto* character = body->AddComponent<TestCharacterDamage>();
+  Settle();
+  w->Fire();
+  ASSERT_EQ(character->taken.size(), 3u);
+  EXPECT_EQ(w->hitCount, 3) << "every pellet on flesh counts, effects or not";
+  const Hit& h = character->taken[0];
+  EXPECT_FLOAT_EQ(h.amount, 7);
+  EXPECT_EQ(h.kind, HitKind::Pellet);
+  EXPECT_TRUE(h.byPlayer());
+  EXPECT_EQ(h.attacker, w->transform());
+  EXPECT_EQ(h.player, vitals);
+  EXPECT_NEAR(glm::distance(h.attackerPosition, camera->transform()->position()), 0, 1e-4);
+  EXPECT_NEAR(h.point.z, 3.75f, 1e-3) << "the face of the body";
+  EXPECT_NEAR(h.normal.z, -1, 1e-3);
+  EXPECT_EQ(vitals->hitTimes, 3);
+}
+
 TEST_F(Weapon, ASecondRayBelowWaterDamagesWithoutEffects) {
   Build([](WeaponBehavior& w) {
     w.damage = 20;
