@@ -9,6 +9,7 @@
 //
 // The player's parts are found once as a PlayerContext; a missing part reads as the value
 // a standing, healthy, first-person player gives.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,7 @@ class WeaponBehavior : public engine::Component {
   engine::Ref<engine::Light> muzzleLight_;
   engine::Ref<WeaponEffects> effects_;
   engine::Ref<VarnObjectPool> pool_;
+  std::uint64_t effectsSearched_ = 0, poolSearched_ = 0;  // frame + 1 of the last search that found none
   InputFlags in_;
   bool reloading_ = false;
   bool started_ = false;

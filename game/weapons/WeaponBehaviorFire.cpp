@@ -44,19 +44,23 @@ using engine::Vector3;
 
 namespace {
 // A kept link stays good while its component lives on an active object (what the scene
-// search would accept); otherwise the scene is searched again.
+// search would accept); otherwise the scene is searched again, at most once a frame, so a
+// scene without effects does not pay a scan for every pellet.
 template <typename T>
-T* Cached(engine::Ref<T>& slot, engine::Game& game) {
+T* Cached(engine::Ref<T>& slot, std::uint64_t& searchedFrame, engine::Game& game) {
   T* c = slot.get();
   if (c && c->gameObject()->activeInHierarchy()) return c;
+  const std::uint64_t frame = Time::frameCount();
+  if (searchedFrame == frame + 1) return nullptr;
+  searchedFrame = frame + 1;
   c = game.FindObjectOfType<T>();
   slot = c;
   return c;
 }
 }  // namespace
 
-WeaponEffects* WeaponBehavior::Effects() { return Cached(effects_, game()); }
-VarnObjectPool* WeaponBehavior::Pool() { return Cached(pool_, game()); }
+WeaponEffects* WeaponBehavior::Effects() { return Cached(effects_, effectsSearched_, game()); }
+VarnObjectPool* WeaponBehavior::Pool() { return Cached(pool_, poolSearched_, game()); }
 
 engine::GameObject* WeaponBehavior::SpawnFromPool(int index, const Vector3& pos, const engine::Quaternion& rot) {
   VarnObjectPool* pool = Pool();
