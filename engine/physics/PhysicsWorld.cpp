@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RayPrimitives.h"
 
 namespace engine {
 namespace {
@@ -164,118 +165,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   bool any = false;
 };
 
-// Exact ray tests for the primitive shapes (Bullet's general convex cast is an iterative
-// solver, several times slower). In the shape's frame: `from` + t * `delta`, t in [0, 1].
-// A ray starting inside reports nothing, as Bullet's own test does.
-bool RayPrimitive(const btCollisionShape* shape, const btVector3& from, const btVector3& delta, float& t,
-                  btVector3& normal) {
-  auto sphere = [&](const btVector3& c, float r, float& tout, btVector3& nout) {
-    const btVector3 m = from - c;
-    const float cc = m.dot(m) - r * r;
-    if (cc <= 0) return false;  // inside
-    const float a = delta.dot(delta);
-    const float b = m.dot(delta);
-    if (b >= 0) return false;
-    const float disc = b * b - a * cc;
-    if (disc < 0) return false;
-    const float th = (-b - std::sqrt(disc)) / a;
-    if (th < 0 || th > 1) return false;
-    tout = th;
-    nout = (m + delta * th).normalized();
-    return true;
-  };
-  switch (shape->getShapeType()) {
-    case SPHERE_SHAPE_PROXYTYPE:
-      return sphere(btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), t, normal);
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-      float tNear = -BT_LARGE_FLOAT, tFar = BT_LARGE_FLOAT;
-      int axis = -1;
-      bool inside = true;
-      for (int i = 0; i < 3; ++i) {
-        if (from[i] < -h[i] || from[i] > h[i]) inside = false;
-        if (std::abs(delta[i]) < 1e-12f) {
-          if (from[i] < -h[i] || from[i] > h[i]) return false;
-          continue;
-        }
-        float t0 = (-h[i] - from[i]) / delta[i];
-        float t1 = (h[i] - from[i]) / delta[i];
-        if (t0 > t1) std::swap(t0, t1);
-        if (t0 > tNear) {
-          tNear = t0;
-          axis = i;
-        }
-        tFar = std::min(tFar, t1);
-        if (tNear > tFar) return false;
-      }
-      if (inside || axis < 0 || tNear < 0 || tNear > 1) return false;
-      t = tNear;
-      normal = btVector3(0, 0, 0);
-      normal[axis] = delta[axis] > 0 ? -1.0f : 1.0f;
-      return true;
-    }
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      const auto* cap = static_cast<const btCapsuleShape*>(shape);
-      const int up = cap->getUpAxis();
-      const float r = cap->getRadius();
-      const float hh = cap->getHalfHeight();
-      // Inside: closer than r to the core segment.
-      {
-        btVector3 q(0, 0, 0);
-        q[up] = std::max(-hh, std::min(hh, from[up]));
-        if ((from - q).length2() <= r * r) return false;
-      }
-      bool found = false;
-      float best = 2;
-      btVector3 bestN;
-      // The side: a cylinder about the up axis, ignoring that axis.
-      btVector3 m = from, d = delta;
-      m[up] = 0;
-      d[up] = 0;
-      const float a = d.dot(d);
-      if (a > 1e-12f) {
-        const float b = m.dot(d);
-        const float cc = m.dot(m) - r * r;
-        const float disc = b * b - a * cc;
-        if (disc >= 0 && b < 0) {
-          const float th = (-b - std::sqrt(disc)) / a;
-          const float along = from[up] + delta[up] * th;
-          if (th >= 0 && th <= 1 && along >= -hh && along <= hh) {
-            found = true;
-            best = th;
-            bestN = (m + d * th).normalized();
-          }
-        }
-      }
-      for (float sgn : {-1.0f, 1.0f}) {
-        btVector3 c(0, 0, 0);
-        c[up] = sgn * hh;
-        float th;
-        btVector3 n;
-        if (sphere(c, r, th, n) && th < best) {
-          const float along = from[up] + delta[up] * th;
-          if (sgn * along >= hh - 1e-5f) {
-            found = true;
-            best = th;
-            bestN = n;
-          }
-        }
-      }
-      if (!found) return false;
-      t = best;
-      normal = bestN;
-      return true;
-    }
-    default: return false;
-  }
-}
-
-bool IsPrimitive(const btCollisionShape* s) {
-  const int type = s->getShapeType();
-  return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
-}
-
-// Tests one object against the ray, with the exact tests above where the shape allows.
+// Tests one object against the ray, with the exact tests of RayPrimitives.h where the shape allows.
 struct RayWalker {
   RayWalker(const btVector3& from, const btVector3& to, RayCollector& c) : from_(from), to_(to), collector(c) {
     fromT.setIdentity();
@@ -309,23 +199,6 @@ struct RayWalker {
   btTransform fromT, toT;
   RayCollector& collector;
 };
-
-bool SegmentMeetsBox(const btVector3& from, const btVector3& delta, const btVector3& mn, const btVector3& mx,
-                     float limit) {
-  float t0 = 0, t1 = limit;
-  for (int i = 0; i < 3; ++i) {
-    if (delta[i] == 0) {
-      if (from[i] < mn[i] || from[i] > mx[i]) return false;
-      continue;
-    }
-    float a = (mn[i] - from[i]) / delta[i], b = (mx[i] - from[i]) / delta[i];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
