@@ -1,14 +1,13 @@
 // The exact ray tests of the primitive shapes, straight against the free functions: one
 // table per shape (hits, misses, grazing, start inside, zero length, parallel to a face,
 // degenerate shapes), then the dispatch over Bullet shapes and the segment-box test.
-#include "engine/physics/RayPrimitives.h"
-
-#include <gtest/gtest.h>
-
 #include <btBulletCollisionCommon.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/physics/RayPrimitives.h"
 
 namespace engine {
 namespace {
@@ -20,8 +19,8 @@ struct RayCase {
   btVector3 from;
   btVector3 delta;
   bool hit;
-  float t = 0;                  // when `hit`
-  btVector3 normal{0, 0, 0};    // when `hit`
+  float t = 0;                // when `hit`
+  btVector3 normal{0, 0, 0};  // when `hit`
 };
 
 template <typename Test>
@@ -82,8 +81,7 @@ TEST(RayPrimitives, SphereOffCentreAndDegenerate) {
         "sphere r 1e-4", [](const btVector3& f, const btVector3& d, float& t, btVector3& n) {
           return RaySphere(f, d, btVector3(0, 0, 0), 1e-4f, t, n);
         });
-  Check({{"beside a point", {0.1f, 0, -5}, {0, 0, 10}, false},
-         {"starting on the point", {0, 0, 0}, {0, 0, 10}, false}},
+  Check({{"beside a point", {0.1f, 0, -5}, {0, 0, 10}, false}, {"starting on the point", {0, 0, 0}, {0, 0, 10}, false}},
         "sphere r 0", [](const btVector3& f, const btVector3& d, float& t, btVector3& n) {
           return RaySphere(f, d, btVector3(0, 0, 0), 0, t, n);
         });
@@ -111,9 +109,8 @@ TEST(RayPrimitives, Box) {
       {"zero length outside", {0, 0, -8}, {0, 0, 0}, false},
       {"zero length inside", {0.5f, 0.5f, 0.5f}, {0, 0, 0}, false},
   };
-  Check(cases, "box 2x4x6", [&](const btVector3& f, const btVector3& d, float& t, btVector3& n) {
-    return RayBox(f, d, h, t, n);
-  });
+  Check(cases, "box 2x4x6",
+        [&](const btVector3& f, const btVector3& d, float& t, btVector3& n) { return RayBox(f, d, h, t, n); });
 }
 
 TEST(RayPrimitives, DegenerateBoxes) {
@@ -172,11 +169,9 @@ TEST(RayPrimitives, DegenerateCapsules) {
           return RayCapsule(f, d, 1, 0.5f, 0, t, n);
         });
   // No radius: a segment, which rays beside it miss.
-  Check({{"beside", {0.1f, 0, -5}, {0, 0, 10}, false},
-         {"starting on it", {0, 0.5f, 0}, {0, 0, 10}, false}},
-        "capsule without radius", [](const btVector3& f, const btVector3& d, float& t, btVector3& n) {
-          return RayCapsule(f, d, 1, 0, 1, t, n);
-        });
+  Check({{"beside", {0.1f, 0, -5}, {0, 0, 10}, false}, {"starting on it", {0, 0.5f, 0}, {0, 0, 10}, false}},
+        "capsule without radius",
+        [](const btVector3& f, const btVector3& d, float& t, btVector3& n) { return RayCapsule(f, d, 1, 0, 1, t, n); });
 }
 
 TEST(RayPrimitives, DispatchOverBulletShapes) {
