@@ -1,3 +1,6 @@
+// The physics world's facade: setup, the per-step driver, settings, counts and
+// registration. Queries live in PhysicsQueries.cpp; the rest of Impl is split by concern
+// (see PhysicsWorldImpl.h).
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>

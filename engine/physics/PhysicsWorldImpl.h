@@ -1,6 +1,9 @@
 #pragma once
 // Internals of the physics world shared by its .cpp files (it pulls in Bullet; never
-// include it from a public header).
+// include it from a public header). By concern: PhysicsWorld.cpp (the facade, setup and
+// the per-step driver), PhysicsFilters.cpp (pair rules), PhysicsBodies.cpp (membership,
+// mass, syncs, write-back, joints), PhysicsQueries.cpp (queries and their trees),
+// PhysicsContacts.cpp (the contact pass); RayPrimitives.h holds the pure ray tests.
 #include <array>
 #include <cstdint>
 #include <map>
