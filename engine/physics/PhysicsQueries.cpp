@@ -121,10 +121,8 @@ struct RayWalker {
   RayCollector& collector;
 };
 
-}  // namespace
-
 // Every object the ray may meet, through the world's query trees.
-static void WalkRay(PhysicsWorld::Impl& m, const btVector3& from, const btVector3& to, RayCollector& collector) {
+void WalkRay(PhysicsWorld::Impl& m, const btVector3& from, const btVector3& to, RayCollector& collector) {
   m.PrepareRayTrees();
   RayWalker walker(from, to, collector);
   const btVector3 delta = to - from;
@@ -136,8 +134,6 @@ static void WalkRay(PhysicsWorld::Impl& m, const btVector3& from, const btVector
   }
   m.movingTree.Walk(from, delta, [&](btCollisionObject* o) { walker.Visit(o); }, best);
 }
-
-namespace {
 
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
   SweepCollector(QueryFilter f, bool a, std::vector<ColliderProxy*> skip) : filter(f), all(a), skip_(std::move(skip)) {}
