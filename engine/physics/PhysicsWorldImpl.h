@@ -1,6 +1,9 @@
 #pragma once
 // Internals of the physics world shared by its .cpp files (it pulls in Bullet; never
-// include it from a public header).
+// include it from a public header). By concern: PhysicsWorld.cpp (the facade, setup and
+// the per-step driver), PhysicsFilters.cpp (pair rules), PhysicsBodies.cpp (membership,
+// mass, syncs, write-back, joints), PhysicsQueries.cpp (queries and their trees),
+// PhysicsContacts.cpp (the contact pass); RayPrimitives.h holds the pure ray tests.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -166,8 +169,11 @@ struct PhysicsWorld::Impl {
     std::uint32_t firstPoint, pointCount;  // into gatheredPoints
     Vector3 impulse;
   };
+  enum class Phase { Enter, Stay, Exit };
+  // What the contact pass delivers, one per pair that began, lasted or ended this step,
+  // in pair order.
   struct PairEvent {
-    int phase;            // Phase
+    Phase phase;
     std::uint32_t index;  // Exit: into `previous`; Enter and Stay: into `contacts` when gathered
     std::pair<std::uint64_t, std::uint64_t> key;
   };
@@ -239,9 +245,13 @@ struct PhysicsWorld::Impl {
   void BuildJoint(JointProxy& j);
 
   // ---- Contacts ----
+  // After a step: GatherPairs, DiffPairs against the last step's, DispatchEvents.
   void GatherAndDispatch();
+  void GatherPairs(PairList& now);                         // the touching pairs of the step
+  void DiffPairs(const PairList& before, PairList& now);   // fills `events`
+  void DispatchEvents();                                   // `events` to Deliver, in order
   void DispatchExitsOf(std::uint64_t order);
-  enum class Phase { Enter, Stay, Exit };
+  // The hooks of one event on every component of each side (see kContactHooks).
   void Deliver(const PairState& s, const ContactPoint* points, Phase phase);
 };
 
