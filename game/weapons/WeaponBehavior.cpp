@@ -2,6 +2,7 @@
 // firing itself is in WeaponBehaviorFire.cpp and the field table in WeaponBehaviorFields.cpp.
 #include "game/weapons/WeaponBehavior.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animation.h"
@@ -25,6 +26,7 @@
 #include "game/player/WeaponPivot.h"
 #include "game/weapons/AmmoText.h"
 #include "game/weapons/PlayerWeapons.h"
+#include "game/weapons/WeaponRules.h"
 
 namespace game {
 
@@ -423,13 +425,7 @@ void WeaponBehavior::CancelReload() {
   if (!IsOneByOne() && now > reloadStartTime + reloadTime * 0.5f && !sprintReloadState) {
     // Past half-way the reload counts as done.
     bulletsNeeded = bulletsPerClip - bulletsLeft;
-    if (ammo < bulletsNeeded) {
-      bulletsLeft += ammo;
-      ammo = 0;
-    } else {
-      ammo -= bulletsNeeded;
-      bulletsLeft = bulletsPerClip;
-    }
+    Magazine::Fill(bulletsLeft, ammo, bulletsPerClip);
     sprintReloadState = true;
   } else {
     if (otherfx) {
@@ -470,24 +466,41 @@ void WeaponBehavior::DecideCanShoot() {
     hideAnimState = false;
   }
   Write(rig_.aiming, &Ironsights::climbMove, 0.0f);
-  const bool prone = Read(rig_.movement, &FPSRigidBodyWalker::prone, false);
-  const bool sprintReload = Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
-  const bool notSprinting = (!Sprinting() && !prone) || (reloading_ && !sprintReload) || Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ||
-                            (zoomed && meleeSwingDelay == 0) || Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) ||
-                            (!Read(rig_.movement, &FPSRigidBodyWalker::grounded, true) && Read(rig_.movement, &FPSRigidBodyWalker::jumping, false)) ||
-                            Read(rig_.movement, &FPSRigidBodyWalker::fallingDistance, 0.0f) > 0.75f || (in_.fireHold && !prone);
-  if (notSprinting) {
-    LeaveSprintState();
-    sprintReloadState = false;
-    return;
+  const SprintState s = SprintStateNow(zoomed);
+  switch (DecideSprintPose(s)) {
+    case SprintPose::None:
+      LeaveSprintState();
+      sprintReloadState = false;
+      break;
+    case SprintPose::Running:
+      sprintState = false;
+      canShoot = ShootsWhileRunning(s);
+      break;
+    case SprintPose::Idle: LeaveSprintState(); break;
   }
-  const bool forwardOnly = Read(rig_.movement, &FPSRigidBodyWalker::forwardSprintOnly, true);
-  if ((vertical != 0 && forwardOnly) || (!forwardOnly && Read(rig_.movement, &FPSRigidBodyWalker::moving, false)) || (horizontal != 0 && prone)) {
-    sprintState = false;
-    canShoot = (!reloading_ || sprintReload) && zoomed && meleeSwingDelay == 0;
-  } else {
-    LeaveSprintState();
+}
+
+SprintState WeaponBehavior::SprintStateNow(bool zoomed) const {
+  SprintState s;
+  s.sprinting = Sprinting();
+  s.zoomed = zoomed;
+  s.fireHold = in_.fireHold;
+  s.vertical = vertical;
+  s.horizontal = horizontal;
+  s.reloading = reloading_;
+  s.melee = IsMelee();
+  if (const FPSRigidBodyWalker* m = rig_.movement.get()) {
+    s.prone = m->prone;
+    s.crouched = m->crouched;
+    s.cancelSprint = m->cancelSprint;
+    s.grounded = m->grounded;
+    s.jumping = m->jumping;
+    s.fallingDistance = m->fallingDistance;
+    s.forwardSprintOnly = m->forwardSprintOnly;
+    s.moving = m->moving;
+    s.sprintReload = m->sprintReload;
   }
+  return s;
 }
 
 namespace {
@@ -806,34 +819,15 @@ engine::Routine WeaponBehavior::Reload() {
   const int n = bulletsNeeded = bulletsPerClip - bulletsLeft;
   if (!IsOneByOne()) {
     SetReloading(false);
-    if (ammo < n) {
-      bulletsLeft += ammo;
-      ammo = 0;
-    } else {
-      ammo -= n;
-      bulletsLeft = bulletsPerClip;
-    }
+    Magazine::Fill(bulletsLeft, ammo, bulletsPerClip);
     co_return;
   }
 
+  // One load step: the step, or what the magazine still takes; counted only when the reserve
+  // had it all.
   const int s = bulletsToReload;
-  if (n < s) {
-    if (ammo < n) {
-      bulletsLeft += ammo;
-      ammo = 0;
-    } else {
-      ammo -= n;
-      bulletsLeft = bulletsPerClip;
-      bulletsReloaded += s;
-    }
-  } else if (ammo < s) {
-    bulletsLeft += ammo;
-    ammo = 0;
-  } else {
-    ammo -= s;
-    bulletsLeft += s;
-    bulletsReloaded += s;
-  }
+  const int want = std::min(n, s);
+  if (Magazine::Load(bulletsLeft, ammo, want) == want) bulletsReloaded += s;
   if (n <= 0) {
     SetReloading(false);
     bulletsReloaded = 0;

@@ -34,6 +34,7 @@ class Transform;
 namespace game {
 
 class AmmoText;
+struct SprintState;
 class PlayerWeapons;
 class VarnObjectPool;
 class WeaponEffects;
@@ -341,6 +342,7 @@ class WeaponBehavior : public engine::Component {
 
   // Helpers.
   InputFlags PlayerInput() const;
+  SprintState SprintStateNow(bool zoomed) const;
   void SetReloading(bool on);
   void PlayOnce(engine::AudioSource* src, const engine::AudioClipRef& clip);
   void PlayClip(engine::Animation* anim, const char* clip, float speed, float fade, bool rewind = true);

@@ -31,6 +31,7 @@
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "game/weapons/WeaponEffects.h"
+#include "game/weapons/WeaponRules.h"
 
 namespace game {
 
@@ -143,11 +144,8 @@ void WeaponBehavior::Fire() {
 // Shot timing on the audio clock: an even cadence whatever the frame rate, a shot accepted
 // up to schedulingTime before it is due, and a fresh start after a pause.
 bool WeaponBehavior::GateAllowsShot(float now) {
-  const double t = Time::dspTime();
-  if (t < lastFireTime + static_cast<double>(fireRate * 0.8f)) return false;
-  if (t > lastFireTime + firingPauseMinimumTime) nextFireTime = t;
-  if (Time::timeScale() < 1 && now < shootStartTime + fireRate) return false;
-  return t > nextFireTime - schedulingTime;
+  const ShotTiming timing{fireRate, firingPauseMinimumTime, schedulingTime};
+  return ShotDue(timing, Time::dspTime(), lastFireTime, nextFireTime, Time::timeScale(), now, shootStartTime);
 }
 
 void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
