@@ -4,6 +4,46 @@
 
 namespace engine {
 
+namespace {
+std::uint64_t NextInputStateId() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+InputState::InputState() : id_(NextInputStateId()) {}
+
+const InputState::Button& InputState::ButtonSlot(const InputKey& key) const {
+  if (key.owner_ != id_ || !key.button_) {
+    // A button nobody has fed yet reads as released; its slot is made now so that the key
+    // sees the first press without another lookup.
+    auto& buttons = const_cast<std::unordered_map<std::string, Button, Hash, std::equal_to<>>&>(buttons_);
+    auto it = buttons.find(key.name_);
+    if (it == buttons.end()) it = buttons.emplace(key.name_, Button{}).first;
+    key.owner_ = id_;
+    key.button_ = &it->second;
+    key.axis_ = nullptr;
+  }
+  return *static_cast<const Button*>(key.button_);
+}
+
+float InputState::AxisOf(const InputKey& key) const {
+  if (key.owner_ != id_ || !key.axis_) {
+    auto& axes = const_cast<std::unordered_map<std::string, float, Hash, std::equal_to<>>&>(axes_);
+    auto it = axes.find(key.name_);
+    if (it == axes.end()) it = axes.emplace(key.name_, 0.0f).first;
+    key.owner_ = id_;
+    key.axis_ = &it->second;
+    key.button_ = nullptr;
+  }
+  return *key.axis_;
+}
+
+bool InputState::GetButton(const InputKey& key) const { return ButtonSlot(key).held; }
+bool InputState::GetButtonDown(const InputKey& key) const { return ButtonSlot(key).down; }
+bool InputState::GetButtonUp(const InputKey& key) const { return ButtonSlot(key).up; }
+float InputState::GetAxis(const InputKey& key) const { return AxisOf(key); }
+
 void InputState::SetButton(std::string_view name, bool down) {
   auto it = buttons_.find(name);
   if (it == buttons_.end()) it = buttons_.emplace(std::string(name), Button{}).first;
@@ -60,6 +100,10 @@ bool Input::GetButton(std::string_view name) { return state().GetButton(name); }
 bool Input::GetButtonDown(std::string_view name) { return state().GetButtonDown(name); }
 bool Input::GetButtonUp(std::string_view name) { return state().GetButtonUp(name); }
 float Input::GetAxis(std::string_view name) { return state().GetAxis(name); }
+bool Input::GetButton(const InputKey& key) { return state().GetButton(key); }
+bool Input::GetButtonDown(const InputKey& key) { return state().GetButtonDown(key); }
+bool Input::GetButtonUp(const InputKey& key) { return state().GetButtonUp(key); }
+float Input::GetAxis(const InputKey& key) { return state().GetAxis(key); }
 Vector2 Input::mousePosition() { return state().mousePosition(); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Named virtual buttons and axes. Feeders (devices, on-screen controls, scenarios) set
 // raw levels at any time; the game computes the per-frame edges at the start of each frame.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,8 +12,31 @@ namespace engine {
 
 enum class CursorLockMode { None, Locked, Confined };
 
+class InputState;
+
+// A virtual button or axis named once, for code that reads it every frame: the name is looked
+// up the first time it is read from a game's input and the slot kept, so a steady frame makes
+// no string lookup. Keep keys as static constants.
+class InputKey {
+ public:
+  explicit InputKey(std::string_view name) : name_(name) {}
+  std::string_view name() const { return name_; }
+
+ private:
+  friend class InputState;
+  std::string name_;
+  mutable std::uint64_t owner_ = 0;  // id of the input state the slots belong to
+  mutable const void* button_ = nullptr;
+  mutable const float* axis_ = nullptr;
+};
+
 class InputState {
  public:
+  InputState();
+  // Keys remember which state they resolved against: a copy would share their slots.
+  InputState(const InputState&) = delete;
+  InputState& operator=(const InputState&) = delete;
+
   // ---- Feeding ----
   void SetButton(std::string_view name, bool down);
   void SetAxis(std::string_view name, float value);
@@ -29,6 +53,10 @@ class InputState {
   bool GetButtonDown(std::string_view name) const;
   bool GetButtonUp(std::string_view name) const;
   float GetAxis(std::string_view name) const;
+  bool GetButton(const InputKey& key) const;
+  bool GetButtonDown(const InputKey& key) const;
+  bool GetButtonUp(const InputKey& key) const;
+  float GetAxis(const InputKey& key) const;
   Vector2 mousePosition() const { return mousePosition_; }
 
   CursorLockMode lockState = CursorLockMode::None;
@@ -49,6 +77,11 @@ class InputState {
   std::unordered_map<std::string, Button, Hash, std::equal_to<>> buttons_;
   std::unordered_map<std::string, float, Hash, std::equal_to<>> axes_;
   Vector2 mousePosition_{0, 0};
+  // Keys keep pointers into the maps above: their nodes never move, and a slot made for a key
+  // is never erased while this state lives. The id tells a key which state it resolved against.
+  std::uint64_t id_;
+  const Button& ButtonSlot(const InputKey& key) const;
+  float AxisOf(const InputKey& key) const;
 };
 
 // Facade over the running game's input state.
@@ -57,6 +90,10 @@ struct Input {
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);
   static float GetAxis(std::string_view name);
+  static bool GetButton(const InputKey& key);
+  static bool GetButtonDown(const InputKey& key);
+  static bool GetButtonUp(const InputKey& key);
+  static float GetAxis(const InputKey& key);
   static Vector2 mousePosition();
   static InputState& state();
 };

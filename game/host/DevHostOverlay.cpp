@@ -14,13 +14,17 @@ namespace game {
 using engine::Gui;
 using engine::Rect;
 
+namespace {
+const engine::InputKey kToggle(DevHostOverlay::kToggleButton);
+}  // namespace
+
 TOVAK_REGISTER(DevHostOverlay, engine::Component) {}
 
 engine::DevHost* DevHostOverlay::host() const { return dynamic_cast<engine::DevHost*>(game().host()); }
 
 void DevHostOverlay::Update() {
   engine::DevHost* h = host();
-  if (h && engine::Input::GetButtonDown(kToggleButton)) h->overlayVisible = !h->overlayVisible;
+  if (h && engine::Input::GetButtonDown(kToggle)) h->overlayVisible = !h->overlayVisible;
 }
 
 void DevHostOverlay::OnGUI() {

@@ -10,6 +10,45 @@ namespace game {
 using engine::Input;
 
 namespace {
+// The virtual buttons and axes read every frame, named once.
+const engine::InputKey kLeft("Left");
+const engine::InputKey kRight("Right");
+const engine::InputKey kForward("Forward");
+const engine::InputKey kBack("Back");
+const engine::InputKey kXboxRTrigger("Xbox R Trigger");
+const engine::InputKey kXboxLTrigger("Xbox L Trigger");
+const engine::InputKey kXboxDpadX("Xbox Dpad X");
+const engine::InputKey kXboxDpadY("Xbox Dpad Y");
+const engine::InputKey kMouseScrollWheel("Mouse Scroll Wheel");
+const engine::InputKey kMouseScrollwheel("Mouse ScrollWheel");
+const engine::InputKey kFire("Fire");
+const engine::InputKey kZoom("Zoom");
+const engine::InputKey kReload("Reload");
+const engine::InputKey kFireMode("Fire Mode");
+const engine::InputKey kJump("Jump");
+const engine::InputKey kCrouch("Crouch");
+const engine::InputKey kProne("Prone");
+const engine::InputKey kSprint("Sprint");
+const engine::InputKey kLeanLeft("Lean Left");
+const engine::InputKey kLeanRight("Lean Right");
+const engine::InputKey kUse("Use");
+const engine::InputKey kToggleCamera("Toggle Camera");
+const engine::InputKey kThrowGrenade("Throw Grenade");
+const engine::InputKey kMeleeAttack("Melee Attack");
+const engine::InputKey kToggleFlashlight("Toggle Flashlight");
+const engine::InputKey kHolsterWeapon("Holster Weapon");
+const engine::InputKey kDropWeapon("Drop Weapon");
+const engine::InputKey kBulletTime("Bullet Time");
+const engine::InputKey kToggleDeadzoneAiming("Toggle Deadzone Aiming");
+const engine::InputKey kHelp("Help");
+const engine::InputKey kMainMenu("Main Menu");
+const engine::InputKey kPause("Pause");
+const engine::InputKey kJoystickLookX("Joystick Look X");
+const engine::InputKey kMouseX("Mouse X");
+const engine::InputKey kJoystickLookY("Joystick Look Y");
+const engine::InputKey kMouseY("Mouse Y");
+const engine::InputKey kJoystickMoveX("Joystick Move X"), kHorizontal("Horizontal");
+const engine::InputKey kJoystickMoveY("Joystick Move Y"), kVertical("Vertical");
 // A pad trigger counts as a held button past half travel.
 constexpr float kTriggerThreshold = 0.5f;
 }  // namespace
@@ -32,75 +71,75 @@ void InputControl::Update() {
 }
 
 void InputControl::ReadButtons() {
-  leftHold = Input::GetButton("Left");
-  rightHold = Input::GetButton("Right");
-  forwardHold = Input::GetButton("Forward");
-  backHold = Input::GetButton("Back");
+  leftHold = Input::GetButton(kLeft);
+  rightHold = Input::GetButton(kRight);
+  forwardHold = Input::GetButton(kForward);
+  backHold = Input::GetButton(kBack);
 
-  xboxRTrigger = Input::GetAxis("Xbox R Trigger");
-  xboxLTrigger = Input::GetAxis("Xbox L Trigger");
+  xboxRTrigger = Input::GetAxis(kXboxRTrigger);
+  xboxLTrigger = Input::GetAxis(kXboxLTrigger);
   const float dpadX = xboxDpadX, dpadY = xboxDpadY;
-  xboxDpadX = Input::GetAxis("Xbox Dpad X");
-  xboxDpadY = Input::GetAxis("Xbox Dpad Y");
+  xboxDpadX = Input::GetAxis(kXboxDpadX);
+  xboxDpadY = Input::GetAxis(kXboxDpadY);
   auto pushed = [](float now, float before) { return now > kTriggerThreshold && before <= kTriggerThreshold; };
   xboxDpadUpPress = pushed(xboxDpadY, dpadY);
   xboxDpadDownPress = pushed(-xboxDpadY, -dpadY);
   xboxDpadRightPress = pushed(xboxDpadX, dpadX);
   xboxDpadLeftPress = pushed(-xboxDpadX, -dpadX);
-  mouseWheel = Input::GetAxis("Mouse Scroll Wheel");
-  if (mouseWheel == 0) mouseWheel = Input::GetAxis("Mouse ScrollWheel");  // desktop binding name
+  mouseWheel = Input::GetAxis(kMouseScrollWheel);
+  if (mouseWheel == 0) mouseWheel = Input::GetAxis(kMouseScrollwheel);  // desktop binding name
 
   const bool triggerFire = xboxRTrigger > kTriggerThreshold;
   const bool triggerAim = xboxLTrigger > kTriggerThreshold;
   const bool wasFire = fireHold, wasZoom = zoomHold;
-  fireHold = Input::GetButton("Fire") || triggerFire;
-  firePress = Input::GetButtonDown("Fire") || (fireHold && !wasFire && triggerFire);
-  zoomHold = Input::GetButton("Zoom") || triggerAim;
-  zoomPress = Input::GetButtonDown("Zoom") || (zoomHold && !wasZoom && triggerAim);
-  reloadPress = Input::GetButtonDown("Reload");
-  fireModePress = Input::GetButtonDown("Fire Mode");
-  jumpHold = Input::GetButton("Jump");
-  jumpPress = Input::GetButtonDown("Jump");
-  crouchHold = Input::GetButton("Crouch");
-  proneHold = Input::GetButton("Prone");
-  sprintHold = Input::GetButton("Sprint");
-  leanLeftHold = Input::GetButton("Lean Left");
-  leanRightHold = Input::GetButton("Lean Right");
-  useHold = Input::GetButton("Use");
-  usePress = Input::GetButtonDown("Use");
-  usePressUp = Input::GetButtonUp("Use");
-  toggleCameraHold = Input::GetButton("Toggle Camera");
-  toggleCameraDown = Input::GetButtonDown("Toggle Camera");
-  grenadeHold = Input::GetButton("Throw Grenade");
-  meleePress = Input::GetButtonDown("Melee Attack");
-  flashlightPress = Input::GetButtonDown("Toggle Flashlight");
-  holsterPress = Input::GetButtonDown("Holster Weapon");
-  dropPress = Input::GetButtonDown("Drop Weapon");
-  bulletTimePress = Input::GetButtonDown("Bullet Time");
-  deadzonePress = Input::GetButtonDown("Toggle Deadzone Aiming");
-  helpPress = Input::GetButtonDown("Help");
-  menuPress = Input::GetButtonDown("Main Menu");
-  pausePress = Input::GetButtonDown("Pause");
+  fireHold = Input::GetButton(kFire) || triggerFire;
+  firePress = Input::GetButtonDown(kFire) || (fireHold && !wasFire && triggerFire);
+  zoomHold = Input::GetButton(kZoom) || triggerAim;
+  zoomPress = Input::GetButtonDown(kZoom) || (zoomHold && !wasZoom && triggerAim);
+  reloadPress = Input::GetButtonDown(kReload);
+  fireModePress = Input::GetButtonDown(kFireMode);
+  jumpHold = Input::GetButton(kJump);
+  jumpPress = Input::GetButtonDown(kJump);
+  crouchHold = Input::GetButton(kCrouch);
+  proneHold = Input::GetButton(kProne);
+  sprintHold = Input::GetButton(kSprint);
+  leanLeftHold = Input::GetButton(kLeanLeft);
+  leanRightHold = Input::GetButton(kLeanRight);
+  useHold = Input::GetButton(kUse);
+  usePress = Input::GetButtonDown(kUse);
+  usePressUp = Input::GetButtonUp(kUse);
+  toggleCameraHold = Input::GetButton(kToggleCamera);
+  toggleCameraDown = Input::GetButtonDown(kToggleCamera);
+  grenadeHold = Input::GetButton(kThrowGrenade);
+  meleePress = Input::GetButtonDown(kMeleeAttack);
+  flashlightPress = Input::GetButtonDown(kToggleFlashlight);
+  holsterPress = Input::GetButtonDown(kHolsterWeapon);
+  dropPress = Input::GetButtonDown(kDropWeapon);
+  bulletTimePress = Input::GetButtonDown(kBulletTime);
+  deadzonePress = Input::GetButtonDown(kToggleDeadzoneAiming);
+  helpPress = Input::GetButtonDown(kHelp);
+  menuPress = Input::GetButtonDown(kMainMenu);
+  pausePress = Input::GetButtonDown(kPause);
 }
 
 void InputControl::ReadAxes() {
   // The desktop's keyboard and pad axes ("Horizontal", "Vertical") stand in for the
   // on-screen joystick when it is idle.
-  auto stick = [this](const char* name, const char* desktop) {
+  auto stick = [this](const engine::InputKey& name, const engine::InputKey& desktop) {
     const float v = ApplyDeadzone(Input::GetAxis(name), deadzone);
     return v != 0 ? v : ApplyDeadzone(Input::GetAxis(desktop), deadzone);
   };
   if (leftHold || rightHold)
     moveX = (rightHold ? 1.0f : 0.0f) - (leftHold ? 1.0f : 0.0f);
   else
-    moveX = stick("Joystick Move X", "Horizontal");
+    moveX = stick(kJoystickMoveX, kHorizontal);
   if (forwardHold || backHold)
     moveY = (forwardHold ? 1.0f : 0.0f) - (backHold ? 1.0f : 0.0f);
   else
-    moveY = stick("Joystick Move Y", "Vertical");
+    moveY = stick(kJoystickMoveY, kVertical);
   auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-  lookX = finite(Input::GetAxis("Joystick Look X")) + finite(Input::GetAxis("Mouse X"));
-  lookY = finite(Input::GetAxis("Joystick Look Y")) + finite(Input::GetAxis("Mouse Y"));
+  lookX = finite(Input::GetAxis(kJoystickLookX)) + finite(Input::GetAxis(kMouseX));
+  lookY = finite(Input::GetAxis(kJoystickLookY)) + finite(Input::GetAxis(kMouseY));
 }
 
 void InputControl::Clear() {
@@ -111,8 +150,8 @@ void InputControl::Clear() {
   useHold = usePress = usePressUp = toggleCameraHold = toggleCameraDown = grenadeHold = false;
   meleePress = flashlightPress = holsterPress = dropPress = bulletTimePress = deadzonePress = helpPress = false;
   // Pause and the debug menu stay reachable: a locked player can still stop the game.
-  menuPress = Input::GetButtonDown("Main Menu");
-  pausePress = Input::GetButtonDown("Pause");
+  menuPress = Input::GetButtonDown(kMainMenu);
+  pausePress = Input::GetButtonDown(kPause);
   xboxRTrigger = xboxLTrigger = xboxDpadX = xboxDpadY = mouseWheel = 0;
   xboxDpadUpPress = xboxDpadDownPress = xboxDpadLeftPress = xboxDpadRightPress = false;
 }

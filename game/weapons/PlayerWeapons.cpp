@@ -29,6 +29,20 @@ using engine::Input;
 using engine::Time;
 
 namespace {
+// The virtual buttons and axes read every frame, named once.
+const engine::InputKey kThrowGrenade("Throw Grenade");
+const engine::InputKey kXboxDpadY("Xbox Dpad Y");
+const engine::InputKey kMouseScrollWheel("Mouse Scroll Wheel");
+const engine::InputKey kMouseScrollwheel("Mouse ScrollWheel");
+const engine::InputKey kXboxDpadX("Xbox Dpad X");
+const engine::InputKey kSelectGrenade("Select Grenade");
+const engine::InputKey kDropWeapon("Drop Weapon");
+const engine::InputKey kSelectPreviousWeapon("Select Previous Weapon");
+const engine::InputKey kSelectNextWeapon("Select Next Weapon");
+const engine::InputKey kHolsterWeapon("Holster Weapon");
+const engine::InputKey kWeaponKeys[] = {engine::InputKey("Weapon1"), engine::InputKey("Weapon2"), engine::InputKey("Weapon3"),
+                                        engine::InputKey("Weapon4"), engine::InputKey("Weapon5"), engine::InputKey("Weapon6"),
+                                        engine::InputKey("Weapon7"), engine::InputKey("Weapon8"), engine::InputKey("Weapon9")};
 constexpr float kSwitchTime = 0.87f;
 constexpr float kSprintSwitchTime = 0.44f;
 constexpr float kGrenadeDisplayTime = 2;
@@ -45,7 +59,7 @@ void PoseClip(engine::Animation* anim, const char* clip, float normalizedTime, f
 
 const char* SprintClip(const WeaponBehavior& w) { return w.PistolSprintAnim ? "PistolSprinting" : "RifleSprinting"; }
 
-bool ButtonDown(const char* name) { return Input::GetButtonDown(name); }
+bool ButtonDown(const engine::InputKey& key) { return Input::GetButtonDown(key); }
 }  // namespace
 
 WeaponBehavior* PlayerWeapons::WeaponAt(int index) const {
@@ -198,7 +212,7 @@ bool PlayerWeapons::MayAct() const {
 }
 
 void PlayerWeapons::GrenadeSelect() {
-  if (displayingGrenade || !ButtonDown("Select Grenade") || grenadeOrder.empty()) return;
+  if (displayingGrenade || !ButtonDown(kSelectGrenade) || grenadeOrder.empty()) return;
   auto usable = [this](int k) {
     engine::GameObject* go = k < static_cast<int>(grenadeOrder.size()) ? grenadeOrder[k].get() : nullptr;
     WeaponBehavior* w = go ? go->GetComponent<WeaponBehavior>() : nullptr;
@@ -222,7 +236,7 @@ void PlayerWeapons::GrenadeSelect() {
 void PlayerWeapons::OffhandGrenade() {
   WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get();
   if (!g || currentWeapon == grenadeWeapon || g->ammo <= 0 || displayingGrenade || pullGrenadeState) return;
-  if (!Input::GetButton("Throw Grenade")) return;
+  if (!Input::GetButton(kThrowGrenade)) return;
   // The pull state blocks every later selection until the throw returns the previous
   // weapon, so the throw starts only when the grenade itself can be selected.
   if (!SelectionAllowed(grenadeWeapon, true)) return;
@@ -236,7 +250,7 @@ void PlayerWeapons::OffhandGrenade() {
 void PlayerWeapons::DropInput() {
   WeaponBehavior* cur = CurrentWeapon();
   if (!cur) return;
-  const bool press = ButtonDown("Drop Weapon") || Input::GetAxis("Xbox Dpad Y") < -0.5f;
+  const bool press = ButtonDown(kDropWeapon) || Input::GetAxis(kXboxDpadY) < -0.5f;
   if (press && currentWeapon != 0 && !pullGrenadeState && !Sprinting() && cur->droppable &&
       !cur->dropWillDupe) {
     DropWeapon(currentWeapon);
@@ -252,15 +266,15 @@ void PlayerWeapons::DropInput() {
 
 void PlayerWeapons::Cycle() {
   if (!FirstPerson() || Time::timeScale() <= 0) return;
-  float wheel = Input::GetAxis("Mouse Scroll Wheel");
-  if (wheel == 0) wheel = Input::GetAxis("Mouse ScrollWheel");
-  const float dpadX = Input::GetAxis("Xbox Dpad X");
-  if (wheel < 0 || ButtonDown("Select Previous Weapon") || dpadX < -0.5f) {
+  float wheel = Input::GetAxis(kMouseScrollWheel);
+  if (wheel == 0) wheel = Input::GetAxis(kMouseScrollwheel);
+  const float dpadX = Input::GetAxis(kXboxDpadX);
+  if (wheel < 0 || ButtonDown(kSelectPreviousWeapon) || dpadX < -0.5f) {
     if (int i = PreviousWeapon(); i >= 0) StartSelect(i, false, false);
     return;
   }
   const bool afterDrop = dropWeapon && totalWeapons > 0;
-  if (wheel > 0 || ButtonDown("Select Next Weapon") || dpadX > 0.5f || afterDrop)
+  if (wheel > 0 || ButtonDown(kSelectNextWeapon) || dpadX > 0.5f || afterDrop)
     if (int i = NextWeapon(afterDrop); i >= 0) StartSelect(i, false, false);
 }
 
@@ -290,12 +304,12 @@ int PlayerWeapons::NextWeapon(bool afterDrop) const {
 }
 
 void PlayerWeapons::DirectKeys() {
-  if (ButtonDown("Holster Weapon")) {
+  if (ButtonDown(kHolsterWeapon)) {
     if (currentWeapon != 0) StartSelect(0, false, false);
     return;
   }
   for (int k = 1; k <= 9; ++k) {
-    if (!ButtonDown(engine::Str("Weapon", k).c_str())) continue;
+    if (!ButtonDown(kWeaponKeys[k - 1])) continue;
     if (k < static_cast<int>(weaponOrder.size()) && k != currentWeapon) StartSelect(k, false, false);
     return;
   }
