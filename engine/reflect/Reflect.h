@@ -7,6 +7,8 @@
 //     t.Field("hitPoints", &FPSPlayer::hitPoints);
 //     t.Method("ApplyDamage", &FPSPlayer::ApplyDamage);
 //   }
+//   // Registered under a content name that is not the class name (or no C++ identifier).
+//   TOVAK_REGISTER_AS(OrbitCamera, engine::Component, "_Camera") { ... }
 //   }
 #include <cmath>
 #include <cstdint>
@@ -238,8 +240,10 @@ struct ValueTraits<Ref<T>> {
     }
     return {};
   }
+  // The target type's registered name once it is registered (else its C++ name).
   static std::string name() {
     if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+    else if constexpr (std::is_base_of_v<Component, T>) return TypeOf<T>().name;
     else return DemangleTypeName(typeid(T).name());
   }
 };
@@ -297,44 +301,17 @@ class TypeBuilder {
   // A plain member field.
   template <typename C, typename M>
   TypeBuilder& Field(std::string name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = ValueTraits<M>::name();
-    f.get = [member](const Component& c) { return ValueTraits<M>::To(static_cast<const T&>(c).*member); };
-    f.set = [member](Component& c, const Value& v, const ResolveContext& ctx) {
-      M tmp = static_cast<T&>(c).*member;
-      std::string err = ValueTraits<M>::From(v, tmp, ctx);
-      if (err.empty()) static_cast<T&>(c).*member = std::move(tmp);
-      return err;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField(std::move(name), member);
   }
 
   // A value read and written through accessors (setter may be null: read-only).
   template <typename C, typename G, typename S>
   TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
-    static_assert(std::is_base_of_v<C, T>);
-    using V = std::remove_cvref_t<G>;
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = ValueTraits<V>::name();
-    f.get = [getter](const Component& c) { return ValueTraits<V>::To((static_cast<const T&>(c).*getter)()); };
-    f.readOnly = setter == nullptr;
-    f.set = [setter, n = f.name](Component& c, const Value& v, const ResolveContext& ctx) -> std::string {
-      if (!setter) return "field " + n + " is read-only";
-      V tmp{};
-      std::string err = ValueTraits<V>::From(v, tmp, ctx);
-      if (err.empty()) (static_cast<T&>(c).*setter)(tmp);
-      return err;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddProperty(std::move(name), getter, setter);
   }
   template <typename C, typename G>
   TypeBuilder& ReadOnly(std::string name, G (C::*getter)() const) {
-    return Property(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr));
+    return AddProperty(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr));
   }
 
   // A callable method with simple parameters (bool, ints, floats, strings, vectors,
@@ -356,6 +333,43 @@ class TypeBuilder {
   }
 
  private:
+  template <typename C, typename M>
+  TypeBuilder& AddField(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeNameOf = &ValueTraits<M>::name;
+    f.get = [member](const Component& c) { return ValueTraits<M>::To(static_cast<const T&>(c).*member); };
+    f.set = [member](Component& c, const Value& v, const ResolveContext& ctx) {
+      M tmp = static_cast<T&>(c).*member;
+      std::string err = ValueTraits<M>::From(v, tmp, ctx);
+      if (err.empty()) static_cast<T&>(c).*member = std::move(tmp);
+      return err;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <typename C, typename G, typename S>
+  TypeBuilder& AddProperty(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using V = std::remove_cvref_t<G>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeNameOf = &ValueTraits<V>::name;
+    f.get = [getter](const Component& c) { return ValueTraits<V>::To((static_cast<const T&>(c).*getter)()); };
+    f.readOnly = setter == nullptr;
+    f.set = [setter, n = f.name](Component& c, const Value& v, const ResolveContext& ctx) -> std::string {
+      if (!setter) return "field " + n + " is read-only";
+      V tmp{};
+      std::string err = ValueTraits<V>::From(v, tmp, ctx);
+      if (err.empty()) (static_cast<T&>(c).*setter)(tmp);
+      return err;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <typename R, typename... Args, typename F>
   TypeBuilder& AddMethod(std::string name, F fn) {
     MethodInfo m;
@@ -393,10 +407,15 @@ bool RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define TOVAK_REGISTER(Type, BaseType)                                                          \
+// Registers Type under Name, the name content, scenarios and messages use; it need not be
+// a C++ identifier ("_Camera").
+#define TOVAK_REGISTER_AS(Type, BaseType, Name)                                                 \
   static void tovakDescribe_##Type(::engine::TypeBuilder<Type>& t);                             \
   [[maybe_unused]] static const bool tovakRegistered_##Type =                                   \
-      ::engine::RegisterType<Type, BaseType>(#Type, &tovakDescribe_##Type);                     \
+      ::engine::RegisterType<Type, BaseType>(Name, &tovakDescribe_##Type);                      \
   static void tovakDescribe_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+
+// Registers Type under its own class name.
+#define TOVAK_REGISTER(Type, BaseType) TOVAK_REGISTER_AS(Type, BaseType, #Type)
 
 }  // namespace engine

@@ -29,11 +29,16 @@ struct ResolveContext {
 
 struct FieldInfo {
   std::string name;
-  std::string typeName;  // for messages: "float", "Vector3", "Ref<Transform>", ...
+  // For messages and kind checks: "float", "int", "Vector3", a component's registered name...
+  // Asked when needed, so a reference names its target type by the name it registers
+  // under, whichever file registers first.
+  std::string (*typeNameOf)() = nullptr;
   std::function<Value(const Component&)> get;
   // Returns an empty string on success, else what was wrong with the value.
   std::function<std::string(Component&, const Value&, const ResolveContext&)> set;
   bool readOnly = false;
+
+  std::string typeName() const { return typeNameOf ? typeNameOf() : std::string(); }
 };
 
 struct MethodInfo {
