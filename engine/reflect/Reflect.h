@@ -4,7 +4,8 @@
 //
 //   namespace game {
 //   TOVAK_REGISTER(FPSPlayer, engine::Component) {
-//     t.Field("hitPoints", &FPSPlayer::hitPoints);
+//     t.Field("hitPoints", &FPSPlayer::hitPoints);      // a setting: content may set it
+//     t.State("lastHitTime", &FPSPlayer::lastHitTime);  // runtime state: scenarios only
 //     t.Method("ApplyDamage", &FPSPlayer::ApplyDamage);
 //   }
 //   // Registered under a content name that is not the class name (or no C++ identifier).
@@ -298,20 +299,33 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  // A plain member field.
+  // A setting: a plain member field that content, scenarios and copies may set.
   template <typename C, typename M>
   TypeBuilder& Field(std::string name, M C::*member) {
-    return AddField(std::move(name), member);
+    return AddField(std::move(name), member, FieldKind::Setting);
+  }
+  // Runtime state: a member the component computes or updates itself. Scenarios read and
+  // set it and copies carry it, but content may not set it.
+  template <typename C, typename M>
+  TypeBuilder& State(std::string name, M C::*member) {
+    return AddField(std::move(name), member, FieldKind::State);
   }
 
-  // A value read and written through accessors (setter may be null: read-only).
+  // A value read and written through accessors (setter may be null: read-only, which is
+  // runtime state).
   template <typename C, typename G, typename S>
   TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
-    return AddProperty(std::move(name), getter, setter);
+    return AddProperty(std::move(name), getter, setter, FieldKind::Setting);
+  }
+  // Runtime state read and written through accessors.
+  template <typename C, typename G, typename S>
+  TypeBuilder& State(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+    return AddProperty(std::move(name), getter, setter, FieldKind::State);
   }
   template <typename C, typename G>
   TypeBuilder& ReadOnly(std::string name, G (C::*getter)() const) {
-    return AddProperty(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr));
+    return AddProperty(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr),
+                       FieldKind::State);
   }
 
   // A callable method with simple parameters (bool, ints, floats, strings, vectors,
@@ -334,11 +348,12 @@ class TypeBuilder {
 
  private:
   template <typename C, typename M>
-  TypeBuilder& AddField(std::string name, M C::*member) {
+  TypeBuilder& AddField(std::string name, M C::*member, FieldKind kind) {
     static_assert(std::is_base_of_v<C, T>);
     FieldInfo f;
     f.name = std::move(name);
     f.typeNameOf = &ValueTraits<M>::name;
+    f.kind = kind;
     f.get = [member](const Component& c) { return ValueTraits<M>::To(static_cast<const T&>(c).*member); };
     f.set = [member](Component& c, const Value& v, const ResolveContext& ctx) {
       M tmp = static_cast<T&>(c).*member;
@@ -351,12 +366,13 @@ class TypeBuilder {
   }
 
   template <typename C, typename G, typename S>
-  TypeBuilder& AddProperty(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+  TypeBuilder& AddProperty(std::string name, G (C::*getter)() const, void (C::*setter)(S), FieldKind kind) {
     static_assert(std::is_base_of_v<C, T>);
     using V = std::remove_cvref_t<G>;
     FieldInfo f;
     f.name = std::move(name);
     f.typeNameOf = &ValueTraits<V>::name;
+    f.kind = kind;
     f.get = [getter](const Component& c) { return ValueTraits<V>::To((static_cast<const T&>(c).*getter)()); };
     f.readOnly = setter == nullptr;
     f.set = [setter, n = f.name](Component& c, const Value& v, const ResolveContext& ctx) -> std::string {
