@@ -55,7 +55,6 @@ TOVAK_REGISTER(Ironsights, engine::Component) {
   t.ExecutionOrder(-20);
   t.Field("zoomMode", &Ironsights::zoomMode);
   t.Field("reloading", &Ironsights::reloading);
-  t.Field("side", &Ironsights::side);
   t.Field("jumpAmt", &Ironsights::jumpAmt);
   t.Field("switchMove", &Ironsights::switchMove);
   t.Field("climbMove", &Ironsights::climbMove);
@@ -77,7 +76,9 @@ TOVAK_REGISTER(Ironsights, engine::Component) {
   t.Field("sprintPosition", &Ironsights::sprintPosition);
   t.Field("poseSmoothSpeed", &Ironsights::poseSmoothSpeed);
   t.Field("switchDrop", &Ironsights::switchDrop);
-  t.Field("zoomed", &Ironsights::zoomed);
+  // Runtime state: the smoothed sideways look and the aiming state last seen.
+  t.State("side", &Ironsights::side);
+  t.State("zoomed", &Ironsights::zoomed);
 }
 
 }  // namespace game
