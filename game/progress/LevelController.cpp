@@ -184,11 +184,6 @@ void LevelController::Update() {
 
 TOVAK_REGISTER_AS(LevelController, engine::Component, "DinosaurCount") {
   t.Field("DinoCount", &LevelController::DinoCount);
-  t.Field("Timepositive", &LevelController::Timepositive);
-  t.Field("Map", &LevelController::Map);
-  t.Field("Level", &LevelController::Level);
-  t.Field("Weapon", &LevelController::Weapon);
-  t.Field("Weapon2", &LevelController::Weapon2);
   t.Field("lose", &LevelController::lose);
   t.Field("win", &LevelController::win);
   t.Field("begin", &LevelController::begin);
@@ -210,7 +205,13 @@ TOVAK_REGISTER_AS(LevelController, engine::Component, "DinosaurCount") {
   t.Field("horizontalOffsetAmt", &LevelController::horizontalOffsetAmt);
   t.Field("verticalOffsetAmt", &LevelController::verticalOffsetAmt);
   t.Field("fontScale", &LevelController::fontScale);
-  t.Field("guiTextComponent", &LevelController::guiTextComponent);
+  // Runtime state: the level's clock, the choices read from the progress store, the text it finds.
+  t.State("Timepositive", &LevelController::Timepositive);
+  t.State("Map", &LevelController::Map);
+  t.State("Level", &LevelController::Level);
+  t.State("Weapon", &LevelController::Weapon);
+  t.State("Weapon2", &LevelController::Weapon2);
+  t.State("guiTextComponent", &LevelController::guiTextComponent);
 }
 
 }  // namespace game
