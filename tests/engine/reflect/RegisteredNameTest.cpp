@@ -126,7 +126,8 @@ TEST_F(RegisteredNames, UnknownNamesAndWrongTargetsAreClearErrorsInTheRegistered
     std::vector<std::string> mustMention;
   };
   std::vector<Case> cases = {
-      {"the C++ name as a type", R"([{"name": "A", "components": [{"type": "OrbitCamera"}]}])",
+      {"the C++ name as a type",
+       R"([{"name": "A", "components": [{"type": "OrbitCamera"}]}])",
        {"\"A\"", "unknown component type \"OrbitCamera\""}},
       {"a near miss", R"([{"name": "B", "components": [{"type": "_camera"}]}])", {"\"B\"", "_camera"}},
       {"an override by the C++ name",
@@ -139,19 +140,22 @@ TEST_F(RegisteredNames, UnknownNamesAndWrongTargetsAreClearErrorsInTheRegistered
        R"([{"name": "Plain"}, {"name": "E", "components": [{"type": "_particle", "anyCamera": {"ref": "Plain", "component": "_Camera"}}]}])",
        {"\"E\"", "anyCamera", "has no _Camera"}},
       {"an unknown field of a renamed type",
-       R"([{"name": "F", "components": [{"type": "_Camera", "zoom": 1}]}])", {"\"F\"", "_Camera", "zoom"}},
+       R"([{"name": "F", "components": [{"type": "_Camera", "zoom": 1}]}])",
+       {"\"F\"", "_Camera", "zoom"}},
   };
   for (const Case& c : cases) {
     auto errors = ErrorsOf(c.objects);
     ASSERT_FALSE(errors.empty()) << c.what;
-    for (const std::string& word : c.mustMention) EXPECT_NE(errors[0].find(word), std::string::npos) << c.what << ": " << errors[0];
+    for (const std::string& word : c.mustMention)
+      EXPECT_NE(errors[0].find(word), std::string::npos) << c.what << ": " << errors[0];
   }
 
   // A component handed over directly (a message argument, a copy) that is of another type.
   Game game;
   GameObject* go = game.CreateObject("Mixed");
   auto* sparks = go->AddComponent<SparkEmitter>();
-  std::string err = TypeOf<SparkEmitter>().FindField("camera")->set(*sparks, Value(static_cast<Component*>(sparks)), {});
+  std::string err =
+      TypeOf<SparkEmitter>().FindField("camera")->set(*sparks, Value(static_cast<Component*>(sparks)), {});
   EXPECT_NE(err.find("not a _Camera"), std::string::npos) << err;
 }
 
@@ -181,9 +185,11 @@ TEST_F(RegisteredNames, ScenariosAddressTheRegisteredName) {
     const char* mustMention;
   };
   std::vector<Case> cases = {
-      {R"([{"expect": {"component": "OrbitCamera", "field": "distance", "equals": 1}}])", "unknown component type OrbitCamera"},
+      {R"([{"expect": {"component": "OrbitCamera", "field": "distance", "equals": 1}}])",
+       "unknown component type OrbitCamera"},
       {R"([{"expect": {"component": "_Camera", "field": "distance", "equals": 1}}])", "2 instances of _Camera"},
-      {R"([{"call": {"object": "Cam", "component": "_Camera", "method": "HitKid", "args": [1]}}])", "_Camera has no method \"HitKid\""},
+      {R"([{"call": {"object": "Cam", "component": "_Camera", "method": "HitKid", "args": [1]}}])",
+       "_Camera has no method \"HitKid\""},
       {R"([{"set": {"object": "Sparks", "component": "_particle", "field": "camera", "value": {"ref": "Sparks"}}}])",
        "has no _Camera"},
   };

@@ -74,21 +74,31 @@ TEST_F(SettingsAndState, ContentThatSetsRuntimeStateIsAnErrorNamingFileObjectCom
     std::vector<std::string> mustMention;
   };
   std::vector<Case> cases = {
-      {"a scene component", "scenes/Broken.json",
-       R"([{"name": "Desk", "components": [{"type": "Lamp", "flickerTime": 5, "brightness": 4}]}])", "Broken",
+      {"a scene component",
+       "scenes/Broken.json",
+       R"([{"name": "Desk", "components": [{"type": "Lamp", "flickerTime": 5, "brightness": 4}]}])",
+       "Broken",
        {"Broken.json", "\"Desk\"", "Lamp", "\"flickerTime\"", "is runtime state, not a setting"}},
-      {"state behind accessors", "scenes/Broken.json",
-       R"([{"name": "Desk", "components": [{"type": "Lamp", "switchCount": 2, "brightness": 4}]}])", "Broken",
+      {"state behind accessors",
+       "scenes/Broken.json",
+       R"([{"name": "Desk", "components": [{"type": "Lamp", "switchCount": 2, "brightness": 4}]}])",
+       "Broken",
        {"\"Desk\"", "\"switchCount\"", "runtime state"}},
-      {"a read-only property", "scenes/Broken.json",
-       R"([{"name": "Desk", "components": [{"type": "Lamp", "isLit": false, "brightness": 4}]}])", "Broken",
+      {"a read-only property",
+       "scenes/Broken.json",
+       R"([{"name": "Desk", "components": [{"type": "Lamp", "isLit": false, "brightness": 4}]}])",
+       "Broken",
        {"\"Desk\"", "\"isLit\"", "runtime state", "read-only"}},
-      {"a prefab override", "scenes/Broken.json",
+      {"a prefab override",
+       "scenes/Broken.json",
        R"([{"prefab": "Lantern", "name": "Desk", "overrides": [{"component": "Lamp", "field": "flickerTime", "value": 1},
                                                              {"component": "Lamp", "field": "brightness", "value": 4}]}])",
-       "Broken", {"Broken.json", "\"Desk\"", "Lamp", "\"flickerTime\"", "runtime state"}},
-      {"a prefab file", "prefabs/Flicker.json",
-       R"({"name": "Desk", "components": [{"type": "Lamp", "flickerTime": 1, "brightness": 4}]})", "prefab:Flicker",
+       "Broken",
+       {"Broken.json", "\"Desk\"", "Lamp", "\"flickerTime\"", "runtime state"}},
+      {"a prefab file",
+       "prefabs/Flicker.json",
+       R"({"name": "Desk", "components": [{"type": "Lamp", "flickerTime": 1, "brightness": 4}]})",
+       "prefab:Flicker",
        {"Flicker.json", "\"Desk\"", "Lamp", "\"flickerTime\"", "runtime state"}},
   };
   for (const Case& c : cases) {
@@ -106,7 +116,8 @@ TEST_F(SettingsAndState, ContentThatSetsRuntimeStateIsAnErrorNamingFileObjectCom
     Log::SetEcho(true);
     auto errors = game->content().TakeErrors();
     ASSERT_EQ(errors.size(), 1u) << c.what;
-    for (const std::string& word : c.mustMention) EXPECT_NE(errors[0].find(word), std::string::npos) << c.what << ": " << errors[0];
+    for (const std::string& word : c.mustMention)
+      EXPECT_NE(errors[0].find(word), std::string::npos) << c.what << ": " << errors[0];
     ASSERT_NE(desk, nullptr) << c.what;
     auto* lamp = desk->GetComponent<Lamp>();
     EXPECT_FLOAT_EQ(lamp->flickerTime, 0) << c.what << ": the state keeps its value";
