@@ -64,8 +64,8 @@ std::string ReadCurve(const Value& c, CurveBinding& out) {
     if (!type) return "unknown component type \"" + component->asString() + "\"";
     const FieldInfo* f = type->FindField(field->asString());
     if (!f) return "component " + component->asString() + " has no field \"" + field->asString() + "\"";
-    if (f->typeName != "float" && f->typeName != "int")
-      return "field " + component->asString() + "." + field->asString() + " is a " + f->typeName + ", not a number";
+    if (f->typeName() != "float" && f->typeName() != "int")
+      return "field " + component->asString() + "." + field->asString() + " is a " + f->typeName() + ", not a number";
     if (f->readOnly) return "field " + component->asString() + "." + field->asString() + " is read-only";
     out.channel = AnimChannel::Field;
     out.component = component->asString();

@@ -371,11 +371,11 @@ bool ClipPlayer::Resolve(Channel& c, const AnimationState& s) {
     Component* comp = at->gameObject()->GetComponent(c.component);
     if (!comp) return missing(Str("no ", c.component, " on \"", at->gameObject()->path(), "\""));
     const FieldInfo* f = comp->type().FindField(c.field);
-    if (!f || f->readOnly || (f->typeName != "float" && f->typeName != "int"))
+    if (!f || f->readOnly || (f->typeName() != "float" && f->typeName() != "int"))
       return missing(Str(c.component, " has no writable number field \"", c.field, "\""));
     c.fieldOwner = comp;
     c.info = f;
-    c.isInt = f->typeName == "int";
+    c.isInt = f->typeName() == "int";
   } else {
     int ti = -1;
     for (std::size_t i = 0; i < targets_.size(); ++i)

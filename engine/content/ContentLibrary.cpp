@@ -126,8 +126,9 @@ struct ContentLibrary::Loader {
       Error(where, "unknown field \"" + field + "\"");
       return;
     }
-    if (f->readOnly) {
-      Error(where, "field \"" + field + "\" is read-only");
+    // Content gives settings; what a component computes while running is its own business.
+    if (!f->isSetting()) {
+      Error(where, "field \"" + field + "\" is runtime state, not a setting" + (f->readOnly ? " (read-only)" : ""));
       return;
     }
     pending.push_back({comp, f, value, where});

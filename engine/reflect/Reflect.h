@@ -4,9 +4,12 @@
 //
 //   namespace game {
 //   TOVAK_REGISTER(FPSPlayer, engine::Component) {
-//     t.Field("hitPoints", &FPSPlayer::hitPoints);
+//     t.Field("hitPoints", &FPSPlayer::hitPoints);      // a setting: content may set it
+//     t.State("lastHitTime", &FPSPlayer::lastHitTime);  // runtime state: scenarios only
 //     t.Method("ApplyDamage", &FPSPlayer::ApplyDamage);
 //   }
+//   // Registered under a content name that is not the class name (or no C++ identifier).
+//   TOVAK_REGISTER_AS(OrbitCamera, engine::Component, "_Camera") { ... }
 //   }
 #include <cmath>
 #include <cstdint>
@@ -238,8 +241,10 @@ struct ValueTraits<Ref<T>> {
     }
     return {};
   }
+  // The target type's registered name once it is registered (else its C++ name).
   static std::string name() {
     if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+    else if constexpr (std::is_base_of_v<Component, T>) return TypeOf<T>().name;
     else return DemangleTypeName(typeid(T).name());
   }
 };
@@ -294,47 +299,33 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  // A plain member field.
+  // A setting: a plain member field that content, scenarios and copies may set.
   template <typename C, typename M>
   TypeBuilder& Field(std::string name, M C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = ValueTraits<M>::name();
-    f.get = [member](const Component& c) { return ValueTraits<M>::To(static_cast<const T&>(c).*member); };
-    f.set = [member](Component& c, const Value& v, const ResolveContext& ctx) {
-      M tmp = static_cast<T&>(c).*member;
-      std::string err = ValueTraits<M>::From(v, tmp, ctx);
-      if (err.empty()) static_cast<T&>(c).*member = std::move(tmp);
-      return err;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddField(std::move(name), member, FieldKind::Setting);
+  }
+  // Runtime state: a member the component computes or updates itself. Scenarios read and
+  // set it and copies carry it, but content may not set it.
+  template <typename C, typename M>
+  TypeBuilder& State(std::string name, M C::*member) {
+    return AddField(std::move(name), member, FieldKind::State);
   }
 
-  // A value read and written through accessors (setter may be null: read-only).
+  // A value read and written through accessors (setter may be null: read-only, which is
+  // runtime state).
   template <typename C, typename G, typename S>
   TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
-    static_assert(std::is_base_of_v<C, T>);
-    using V = std::remove_cvref_t<G>;
-    FieldInfo f;
-    f.name = std::move(name);
-    f.typeName = ValueTraits<V>::name();
-    f.get = [getter](const Component& c) { return ValueTraits<V>::To((static_cast<const T&>(c).*getter)()); };
-    f.readOnly = setter == nullptr;
-    f.set = [setter, n = f.name](Component& c, const Value& v, const ResolveContext& ctx) -> std::string {
-      if (!setter) return "field " + n + " is read-only";
-      V tmp{};
-      std::string err = ValueTraits<V>::From(v, tmp, ctx);
-      if (err.empty()) (static_cast<T&>(c).*setter)(tmp);
-      return err;
-    };
-    info_.fields.push_back(std::move(f));
-    return *this;
+    return AddProperty(std::move(name), getter, setter, FieldKind::Setting);
+  }
+  // Runtime state read and written through accessors.
+  template <typename C, typename G, typename S>
+  TypeBuilder& State(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+    return AddProperty(std::move(name), getter, setter, FieldKind::State);
   }
   template <typename C, typename G>
   TypeBuilder& ReadOnly(std::string name, G (C::*getter)() const) {
-    return Property(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr));
+    return AddProperty(std::move(name), getter, static_cast<void (C::*)(const std::remove_cvref_t<G>&)>(nullptr),
+                       FieldKind::State);
   }
 
   // A callable method with simple parameters (bool, ints, floats, strings, vectors,
@@ -356,6 +347,45 @@ class TypeBuilder {
   }
 
  private:
+  template <typename C, typename M>
+  TypeBuilder& AddField(std::string name, M C::*member, FieldKind kind) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeNameOf = &ValueTraits<M>::name;
+    f.kind = kind;
+    f.get = [member](const Component& c) { return ValueTraits<M>::To(static_cast<const T&>(c).*member); };
+    f.set = [member](Component& c, const Value& v, const ResolveContext& ctx) {
+      M tmp = static_cast<T&>(c).*member;
+      std::string err = ValueTraits<M>::From(v, tmp, ctx);
+      if (err.empty()) static_cast<T&>(c).*member = std::move(tmp);
+      return err;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <typename C, typename G, typename S>
+  TypeBuilder& AddProperty(std::string name, G (C::*getter)() const, void (C::*setter)(S), FieldKind kind) {
+    static_assert(std::is_base_of_v<C, T>);
+    using V = std::remove_cvref_t<G>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeNameOf = &ValueTraits<V>::name;
+    f.kind = kind;
+    f.get = [getter](const Component& c) { return ValueTraits<V>::To((static_cast<const T&>(c).*getter)()); };
+    f.readOnly = setter == nullptr;
+    f.set = [setter, n = f.name](Component& c, const Value& v, const ResolveContext& ctx) -> std::string {
+      if (!setter) return "field " + n + " is read-only";
+      V tmp{};
+      std::string err = ValueTraits<V>::From(v, tmp, ctx);
+      if (err.empty()) (static_cast<T&>(c).*setter)(tmp);
+      return err;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <typename R, typename... Args, typename F>
   TypeBuilder& AddMethod(std::string name, F fn) {
     MethodInfo m;
@@ -393,10 +423,15 @@ bool RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
   return true;
 }
 
-#define TOVAK_REGISTER(Type, BaseType)                                                          \
+// Registers Type under Name, the name content, scenarios and messages use; it need not be
+// a C++ identifier ("_Camera").
+#define TOVAK_REGISTER_AS(Type, BaseType, Name)                                                 \
   static void tovakDescribe_##Type(::engine::TypeBuilder<Type>& t);                             \
   [[maybe_unused]] static const bool tovakRegistered_##Type =                                   \
-      ::engine::RegisterType<Type, BaseType>(#Type, &tovakDescribe_##Type);                     \
+      ::engine::RegisterType<Type, BaseType>(Name, &tovakDescribe_##Type);                      \
   static void tovakDescribe_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
+
+// Registers Type under its own class name.
+#define TOVAK_REGISTER(Type, BaseType) TOVAK_REGISTER_AS(Type, BaseType, #Type)
 
 }  // namespace engine

@@ -27,13 +27,25 @@ struct ResolveContext {
   std::function<GameObject*(const std::string&)> loadResource;
 };
 
+// A setting is what content (scenes, prefabs, overrides) gives a component; runtime state
+// is what the component computes or updates while running. Scenarios read and set both,
+// and Instantiate copies both; content may set only settings.
+enum class FieldKind { Setting, State };
+
 struct FieldInfo {
   std::string name;
-  std::string typeName;  // for messages: "float", "Vector3", "Ref<Transform>", ...
+  // For messages and kind checks: "float", "int", "Vector3", a component's registered name...
+  // Asked when needed, so a reference names its target type by the name it registers
+  // under, whichever file registers first.
+  std::string (*typeNameOf)() = nullptr;
   std::function<Value(const Component&)> get;
   // Returns an empty string on success, else what was wrong with the value.
   std::function<std::string(Component&, const Value&, const ResolveContext&)> set;
-  bool readOnly = false;
+  FieldKind kind = FieldKind::Setting;
+  bool readOnly = false;  // a read-only property is runtime state too
+
+  std::string typeName() const { return typeNameOf ? typeNameOf() : std::string(); }
+  bool isSetting() const { return kind == FieldKind::Setting && !readOnly; }
 };
 
 struct MethodInfo {

@@ -29,16 +29,17 @@ TOVAK_REGISTER(ClientIdeMessage, engine::Component) {
   t.ReadOnly("ActionCh", &ClientIdeMessage::actionChCount);
   t.ReadOnly("ActionString", &ClientIdeMessage::actionStringWaiting);
   t.ReadOnly("ActionAb", &ClientIdeMessage::actionAbWaiting);
-  t.Field("initChannel", &ClientIdeMessage::initChannel);
-  t.Field("mail", &ClientIdeMessage::mail);
-  t.Field("showMail", &ClientIdeMessage::showMail);
-  t.Field("moreGames", &ClientIdeMessage::moreGames);
-  t.Field("ysclBtn", &ClientIdeMessage::ysclBtn);
-  t.Field("showAdIcon", &ClientIdeMessage::showAdIcon);
-  t.Field("showLogout", &ClientIdeMessage::showLogout);
-  t.Field("showExit", &ClientIdeMessage::showExit);
-  t.Field("showSideCard", &ClientIdeMessage::showSideCard);
-  t.Field("platform", &ClientIdeMessage::platform);
+  // Runtime state: the last channel settings the host sent.
+  t.State("initChannel", &ClientIdeMessage::initChannel);
+  t.State("mail", &ClientIdeMessage::mail);
+  t.State("showMail", &ClientIdeMessage::showMail);
+  t.State("moreGames", &ClientIdeMessage::moreGames);
+  t.State("ysclBtn", &ClientIdeMessage::ysclBtn);
+  t.State("showAdIcon", &ClientIdeMessage::showAdIcon);
+  t.State("showLogout", &ClientIdeMessage::showLogout);
+  t.State("showExit", &ClientIdeMessage::showExit);
+  t.State("showSideCard", &ClientIdeMessage::showSideCard);
+  t.State("platform", &ClientIdeMessage::platform);
   t.Method("callMsg", &ClientIdeMessage::callMsg);
   t.Method("callFail", &ClientIdeMessage::callFail);
   t.Method("callChannel", &ClientIdeMessage::callChannel);

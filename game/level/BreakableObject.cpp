@@ -62,12 +62,13 @@ void BreakableObject::StartExplosionMorvek() {
 
 TOVAK_REGISTER(BreakableObject, engine::Component) {
   t.Field("hitPoints", &BreakableObject::hitPoints);
-  t.Field("breakParticles", &BreakableObject::breakParticles);
-  t.Field("broken", &BreakableObject::broken);
-  t.Field("myTransform", &BreakableObject::myTransform);
   t.Field("sloMoKillChance", &BreakableObject::sloMoKillChance);
   t.Field("AIComponent", &BreakableObject::AIComponent);
   t.Field("robot", &BreakableObject::robot);
+  // Runtime state: what the prop finds for itself and whether it broke.
+  t.State("breakParticles", &BreakableObject::breakParticles);
+  t.State("broken", &BreakableObject::broken);
+  t.State("myTransform", &BreakableObject::myTransform);
   t.Method("ApplyDamage", &BreakableObject::ApplyDamage);
   t.Method("StartExplosion", &BreakableObject::StartExplosion);
   t.Method("StartExplosionMorvek", &BreakableObject::StartExplosionMorvek);

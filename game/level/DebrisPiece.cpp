@@ -20,8 +20,9 @@ void DebrisPiece::Update() {
 
 TOVAK_REGISTER(DebrisPiece, engine::Component) {
   t.Field("lifetime", &DebrisPiece::lifetime);
-  t.Field("age", &DebrisPiece::age);
   t.Field("startScale", &DebrisPiece::startScale);
+  // Runtime state: how long the piece has been out.
+  t.State("age", &DebrisPiece::age);
 }
 
 }  // namespace game

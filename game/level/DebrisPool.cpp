@@ -72,8 +72,9 @@ engine::GameObject* DebrisPool::Spawn(const engine::Vector3& position, const eng
 
 TOVAK_REGISTER(DebrisPool, engine::Component) {
   t.Field("capacity", &DebrisPool::capacity);
-  t.Field("pieces", &DebrisPool::pieces);
-  t.Field("next", &DebrisPool::next);
+  // Runtime state: the pieces made and the next one to hand out.
+  t.State("pieces", &DebrisPool::pieces);
+  t.State("next", &DebrisPool::next);
 }
 
 }  // namespace game

@@ -63,15 +63,16 @@ engine::Routine ExplosiveObject::Detonate() {
 
 TOVAK_REGISTER(ExplosiveObject, engine::Component) {
   t.Field("hitPoints", &ExplosiveObject::hitPoints);
-  t.Field("initialHitPoints", &ExplosiveObject::initialHitPoints);
   t.Field("explosionDamage", &ExplosiveObject::explosionDamage);
   t.Field("damageDelay", &ExplosiveObject::damageDelay);
   t.Field("blastForce", &ExplosiveObject::blastForce);
   t.Field("radius", &ExplosiveObject::radius);
   t.Field("blastMask", &ExplosiveObject::blastMask);
   t.Field("obstructionMask", &ExplosiveObject::obstructionMask);
-  t.Field("detonated", &ExplosiveObject::detonated);
   t.Field("returnToPool", &ExplosiveObject::returnToPool);
+  // Runtime state: the hit points it started with and whether it went off.
+  t.State("initialHitPoints", &ExplosiveObject::initialHitPoints);
+  t.State("detonated", &ExplosiveObject::detonated);
   t.Method("ApplyDamage", &ExplosiveObject::ApplyDamage);
   t.Method("Detonate", &ExplosiveObject::Detonate);
 }

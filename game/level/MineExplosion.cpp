@@ -95,8 +95,9 @@ TOVAK_REGISTER(MineExplosion, engine::Component) {
   t.Field("beepFx", &MineExplosion::beepFx);
   t.Field("blastMask", &MineExplosion::blastMask);
   t.Field("obstructionMask", &MineExplosion::obstructionMask);
-  t.Field("triggered", &MineExplosion::triggered);
-  t.Field("detonated", &MineExplosion::detonated);
+  // Runtime state: whether the mine was set off and went off.
+  t.State("triggered", &MineExplosion::triggered);
+  t.State("detonated", &MineExplosion::detonated);
   t.Method("ApplyDamage", &MineExplosion::ApplyDamage);
 }
 

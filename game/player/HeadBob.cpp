@@ -46,8 +46,9 @@ TOVAK_REGISTER(HeadBob, engine::Component) {
   t.Field("crouchBobMult", &HeadBob::crouchBobMult);
   t.Field("zoomBobMult", &HeadBob::zoomBobMult);
   t.Field("bobSmoothSpeed", &HeadBob::bobSmoothSpeed);
-  t.Field("bobPhase", &HeadBob::bobPhase);
-  t.Field("bobFade", &HeadBob::bobFade);
+  // Runtime state: the stride as it runs.
+  t.State("bobPhase", &HeadBob::bobPhase);
+  t.State("bobFade", &HeadBob::bobFade);
 }
 
 }  // namespace game

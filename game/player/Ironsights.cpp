@@ -56,7 +56,6 @@ TOVAK_REGISTER(Ironsights, engine::Component) {
   t.ExecutionOrder(-20);
   t.Field("zoomMode", &Ironsights::zoomMode);
   t.Field("reloading", &Ironsights::reloading);
-  t.Field("side", &Ironsights::side);
   t.Field("jumpAmt", &Ironsights::jumpAmt);
   t.Field("switchMove", &Ironsights::switchMove);
   t.Field("climbMove", &Ironsights::climbMove);
@@ -78,10 +77,13 @@ TOVAK_REGISTER(Ironsights, engine::Component) {
   t.Field("sprintPosition", &Ironsights::sprintPosition);
   t.Field("poseSmoothSpeed", &Ironsights::poseSmoothSpeed);
   t.Field("switchDrop", &Ironsights::switchDrop);
-  t.Field("zoomed", &Ironsights::zoomed);
-  t.Field("gun", &Ironsights::gun);
-  t.Field("gunObj", &Ironsights::gunObj);
-  t.Field("WeaponBehaviorComponent", &Ironsights::WeaponBehaviorComponent);
+  // Runtime state: the smoothed sideways look and the aiming state last seen.
+  t.State("side", &Ironsights::side);
+  t.State("zoomed", &Ironsights::zoomed);
+  // Runtime state: the held weapon, set by the weapon holder.
+  t.State("gun", &Ironsights::gun);
+  t.State("gunObj", &Ironsights::gunObj);
+  t.State("WeaponBehaviorComponent", &Ironsights::WeaponBehaviorComponent);
 }
 
 }  // namespace game

@@ -92,8 +92,6 @@ void SmoothMouseLook::TurnPivot(float timeScale) {
 
 TOVAK_REGISTER(SmoothMouseLook, engine::Component) {
   t.ExecutionOrder(-60);
-  t.Field("InputComponent", &SmoothMouseLook::InputComponent);
-  t.Field("playerObj", &SmoothMouseLook::playerObj);
   t.Field("sensitivity", &SmoothMouseLook::sensitivity);
   t.Field("sensitivityAmt", &SmoothMouseLook::sensitivityAmt);
   t.Field("minimumX", &SmoothMouseLook::minimumX);
@@ -102,20 +100,23 @@ TOVAK_REGISTER(SmoothMouseLook, engine::Component) {
   t.Field("maximumY", &SmoothMouseLook::maximumY);
   t.Field("rotationX", &SmoothMouseLook::rotationX);
   t.Field("rotationY", &SmoothMouseLook::rotationY);
-  t.Field("xQuaternion", &SmoothMouseLook::xQuaternion);
-  t.Field("yQuaternion", &SmoothMouseLook::yQuaternion);
-  t.Field("inputY", &SmoothMouseLook::inputY);
-  t.Field("horizontalDelta", &SmoothMouseLook::horizontalDelta);
   t.Field("smoothSpeed", &SmoothMouseLook::smoothSpeed);
   t.Field("playerMovedTime", &SmoothMouseLook::playerMovedTime);
-  t.Field("originalRotation", &SmoothMouseLook::originalRotation);
-  t.Field("myTransform", &SmoothMouseLook::myTransform);
   t.Field("recoilX", &SmoothMouseLook::recoilX);
   t.Field("recoilY", &SmoothMouseLook::recoilY);
   t.Field("dzAiming", &SmoothMouseLook::dzAiming);
   t.Field("invertVerticalLook", &SmoothMouseLook::invertVerticalLook);
   t.Field("thirdPerson", &SmoothMouseLook::thirdPerson);
   t.Field("tpIdleCamRotate", &SmoothMouseLook::tpIdleCamRotate);
+  // Runtime state: what the look finds for itself and computes each frame.
+  t.State("InputComponent", &SmoothMouseLook::InputComponent);
+  t.State("playerObj", &SmoothMouseLook::playerObj);
+  t.State("myTransform", &SmoothMouseLook::myTransform);
+  t.State("originalRotation", &SmoothMouseLook::originalRotation);
+  t.State("xQuaternion", &SmoothMouseLook::xQuaternion);
+  t.State("yQuaternion", &SmoothMouseLook::yQuaternion);
+  t.State("inputY", &SmoothMouseLook::inputY);
+  t.State("horizontalDelta", &SmoothMouseLook::horizontalDelta);
   t.Method("ClampAngle", &SmoothMouseLook::ClampAngleMethod);
 }
 

@@ -75,8 +75,9 @@ void WaterZone::Update() {
 }
 
 TOVAK_REGISTER(WaterZone, engine::Component) {
-  t.Field("surfaceHeight", &WaterZone::surfaceHeight);
   t.Field("swimDepth", &WaterZone::swimDepth);
+  // Runtime state: the surface height, measured from the volume on start.
+  t.State("surfaceHeight", &WaterZone::surfaceHeight);
 }
 
 }  // namespace game

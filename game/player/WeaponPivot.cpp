@@ -40,7 +40,8 @@ TOVAK_REGISTER(WeaponPivot, engine::Component) {
   t.Field("horizontalDZ", &WeaponPivot::horizontalDZ);
   t.Field("verticalDZ", &WeaponPivot::verticalDZ);
   t.Field("returnSpeed", &WeaponPivot::returnSpeed);
-  t.Field("dzAngles", &WeaponPivot::dzAngles);
+  // Runtime state: the current swing.
+  t.State("dzAngles", &WeaponPivot::dzAngles);
 }
 
 }  // namespace game

@@ -35,8 +35,9 @@ TOVAK_REGISTER(WeaponSway, engine::Component) {
   t.Field("maxSway", &WeaponSway::maxSway);
   t.Field("swaySmoothSpeed", &WeaponSway::swaySmoothSpeed);
   t.Field("zoomSwayMult", &WeaponSway::zoomSwayMult);
-  t.Field("swayAmtX", &WeaponSway::swayAmtX);
-  t.Field("swayAmtY", &WeaponSway::swayAmtY);
+  // Runtime state: the current sway offsets.
+  t.State("swayAmtX", &WeaponSway::swayAmtX);
+  t.State("swayAmtY", &WeaponSway::swayAmtY);
 }
 
 }  // namespace game

@@ -31,7 +31,8 @@ void Score::OnEnable() {
 
 TOVAK_REGISTER(Score, engine::Component) {
   t.Field("score", &Score::score);
-  t.Field("weapon", &Score::weapon);
+  // Runtime state: the weapon chosen, read from the progress store.
+  t.State("weapon", &Score::weapon);
 }
 TOVAK_REGISTER(Scoreheadshot, Score) {}
 

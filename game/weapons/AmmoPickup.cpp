@@ -65,16 +65,17 @@ void AmmoPickup::Remove() {
 }
 
 TOVAK_REGISTER(AmmoPickup, engine::Component) {
-  t.Field("weaponObj", &AmmoPickup::weaponObj);
-  t.Field("WeaponBehaviorComponent", &AmmoPickup::WeaponBehaviorComponent);
-  t.Field("PlayerWeaponsComponent", &AmmoPickup::PlayerWeaponsComponent);
-  t.Field("myTransform", &AmmoPickup::myTransform);
   t.Field("weaponNumber", &AmmoPickup::weaponNumber);
   t.Field("objectPoolIndex", &AmmoPickup::objectPoolIndex);
   t.Field("removeOnUse", &AmmoPickup::removeOnUse);
   t.Field("pickupSound", &AmmoPickup::pickupSound);
   t.Field("fullSound", &AmmoPickup::fullSound);
   t.Field("ammoToAdd", &AmmoPickup::ammoToAdd);
+  // Runtime state: what the pick-up finds for itself.
+  t.State("weaponObj", &AmmoPickup::weaponObj);
+  t.State("WeaponBehaviorComponent", &AmmoPickup::WeaponBehaviorComponent);
+  t.State("PlayerWeaponsComponent", &AmmoPickup::PlayerWeaponsComponent);
+  t.State("myTransform", &AmmoPickup::myTransform);
   t.Method("PickUpItem", &AmmoPickup::PickUpItem);
 }
 

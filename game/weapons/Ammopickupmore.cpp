@@ -84,14 +84,15 @@ void Ammopickupmore::Release(engine::GameObject* enemy) {
 }
 
 TOVAK_REGISTER(Ammopickupmore, engine::Component) {
-  t.Field("enter", &Ammopickupmore::enter);
-  t.Field("i", &Ammopickupmore::i);
   t.Field("minigun", &Ammopickupmore::minigun);
   t.Field("rpg", &Ammopickupmore::rpg);
   t.Field("morvekicon", &Ammopickupmore::morvekicon);
   t.Field("zombieicon", &Ammopickupmore::zombieicon);
   t.Field("morvek", &Ammopickupmore::morvek);
   t.Field("zombie", &Ammopickupmore::zombie);
+  // Runtime state: whether the box is open and the roulette turns left.
+  t.State("enter", &Ammopickupmore::enter);
+  t.State("i", &Ammopickupmore::i);
   t.Method("Roulette", &Ammopickupmore::Roulette);
 }
 

@@ -199,31 +199,32 @@ void ArrowObject::Damage(engine::GameObject& target, const engine::RaycastHit& h
 }
 
 TOVAK_REGISTER(ArrowObject, engine::Component) {
-  t.Field("myRigidbody", &ArrowObject::myRigidbody);
-  t.Field("myMeshRenderer", &ArrowObject::myMeshRenderer);
-  t.Field("myBoxCol", &ArrowObject::myBoxCol);
-  t.Field("hit", &ArrowObject::hit);
-  t.Field("falling", &ArrowObject::falling);
   t.Field("damage", &ArrowObject::damage);
   t.Field("damageAdd", &ArrowObject::damageAdd);
   t.Field("damageAddAmt", &ArrowObject::damageAddAmt);
   t.Field("force", &ArrowObject::force);
-  t.Field("FPSPlayerComponent", &ArrowObject::FPSPlayerComponent);
-  t.Field("AmmoPickupComponent", &ArrowObject::AmmoPickupComponent);
-  t.Field("hitTime", &ArrowObject::hitTime);
-  t.Field("startTime", &ArrowObject::startTime);
   t.Field("waitDuration", &ArrowObject::waitDuration);
   t.Field("objectPoolIndex", &ArrowObject::objectPoolIndex);
-  t.Field("hitCol", &ArrowObject::hitCol);
-  t.Field("emptyObject", &ArrowObject::emptyObject);
-  t.Field("scale", &ArrowObject::scale);
-  t.Field("initialColSize", &ArrowObject::initialColSize);
   t.ReadOnly("arrowRayHit", &ArrowObject::arrowRayHitPoint);
   t.Field("hitCheckDist", &ArrowObject::hitCheckDist);
   t.Field("rayMask", &ArrowObject::rayMask);
   t.Field("velFactor", &ArrowObject::velFactor);
   t.Field("visibleDelay", &ArrowObject::visibleDelay);
   t.ReadOnly("checkDistance", &ArrowObject::CheckDistance);
+  // Runtime state: what the arrow finds for itself, its flight and what it struck.
+  t.State("myRigidbody", &ArrowObject::myRigidbody);
+  t.State("myMeshRenderer", &ArrowObject::myMeshRenderer);
+  t.State("myBoxCol", &ArrowObject::myBoxCol);
+  t.State("FPSPlayerComponent", &ArrowObject::FPSPlayerComponent);
+  t.State("AmmoPickupComponent", &ArrowObject::AmmoPickupComponent);
+  t.State("hit", &ArrowObject::hit);
+  t.State("falling", &ArrowObject::falling);
+  t.State("hitTime", &ArrowObject::hitTime);
+  t.State("startTime", &ArrowObject::startTime);
+  t.State("hitCol", &ArrowObject::hitCol);
+  t.State("emptyObject", &ArrowObject::emptyObject);
+  t.State("scale", &ArrowObject::scale);
+  t.State("initialColSize", &ArrowObject::initialColSize);
   t.Method("InitializeProjectile", &ArrowObject::InitializeProjectile);
   t.Method("HitTarget", &ArrowObject::HitTarget);
 }

@@ -55,12 +55,13 @@ void FadeOutDecals::ReturnToPool() {
 
 TOVAK_REGISTER(FadeOutDecals, engine::Component) {
   t.Field("markDuration", &FadeOutDecals::markDuration);
-  t.Field("startTime", &FadeOutDecals::startTime);
-  t.Field("RendererComponent", &FadeOutDecals::RendererComponent);
-  t.Field("tempColor", &FadeOutDecals::tempColor);
-  t.Field("parentObj", &FadeOutDecals::parentObj);
-  t.Field("parentObjTransform", &FadeOutDecals::parentObjTransform);
-  t.Field("myTransform", &FadeOutDecals::myTransform);
+  // Runtime state: the fade so far and what the mark finds for itself.
+  t.State("startTime", &FadeOutDecals::startTime);
+  t.State("RendererComponent", &FadeOutDecals::RendererComponent);
+  t.State("tempColor", &FadeOutDecals::tempColor);
+  t.State("parentObj", &FadeOutDecals::parentObj);
+  t.State("parentObjTransform", &FadeOutDecals::parentObjTransform);
+  t.State("myTransform", &FadeOutDecals::myTransform);
   t.Method("InitializeDecal", &FadeOutDecals::InitializeDecal);
 }
 

@@ -80,22 +80,23 @@ void ShellEjection::OnCollisionEnter(const engine::Collision&) {
 TOVAK_REGISTER(ShellEjection, engine::Component) {
   t.Field("playerObj", &ShellEjection::playerObj);
   t.Field("gunObj", &ShellEjection::gunObj);
-  t.Field("PlayerWeaponsComponent", &ShellEjection::PlayerWeaponsComponent);
   t.Field("WeaponBehaviorComponent", &ShellEjection::WeaponBehaviorComponent);
   t.Field("FPSPlayerComponent", &ShellEjection::FPSPlayerComponent);
   t.Field("PlayerRigidbodyComponent", &ShellEjection::PlayerRigidbodyComponent);
-  t.Field("RigidbodyComponent", &ShellEjection::RigidbodyComponent);
   t.Field("shellSounds", &ShellEjection::shellSounds);
   t.Field("shellRotateUp", &ShellEjection::shellRotateUp);
   t.Field("shellRotateSide", &ShellEjection::shellRotateSide);
-  t.Field("rotateAmt", &ShellEjection::rotateAmt);
   t.Field("shellDuration", &ShellEjection::shellDuration);
-  t.Field("startTime", &ShellEjection::startTime);
-  t.Field("shellRemovalTime", &ShellEjection::shellRemovalTime);
   t.Field("RBPoolIndex", &ShellEjection::RBPoolIndex);
-  t.Field("soundState", &ShellEjection::soundState);
-  t.Field("parentState", &ShellEjection::parentState);
   t.Field("dzAiming", &ShellEjection::dzAiming);
+  // Runtime state: what the shell finds for itself and its flight so far.
+  t.State("PlayerWeaponsComponent", &ShellEjection::PlayerWeaponsComponent);
+  t.State("RigidbodyComponent", &ShellEjection::RigidbodyComponent);
+  t.State("rotateAmt", &ShellEjection::rotateAmt);
+  t.State("startTime", &ShellEjection::startTime);
+  t.State("shellRemovalTime", &ShellEjection::shellRemovalTime);
+  t.State("soundState", &ShellEjection::soundState);
+  t.State("parentState", &ShellEjection::parentState);
   t.Method("InitializeShell", &ShellEjection::InitializeShell);
 }
 

@@ -295,14 +295,15 @@ TOVAK_REGISTER(WeaponEffects, engine::Component) {
   t.Field("woodImpactSoundsMelee", &WeaponEffects::woodImpactSoundsMelee);
   t.Field("fleshImpactSoundsMelee", &WeaponEffects::fleshImpactSoundsMelee);
   t.Field("stoneImpactSoundsMelee", &WeaponEffects::stoneImpactSoundsMelee);
-  t.Field("impactObj", &WeaponEffects::impactObj);
-  t.Field("markObjID", &WeaponEffects::markObjID);
-  t.Field("hitSound", &WeaponEffects::hitSound);
   t.Field("hitVolumeAmt", &WeaponEffects::hitVolumeAmt);
-  t.Field("PlayerWeaponsComponent", &WeaponEffects::PlayerWeaponsComponent);
-  t.Field("WeaponBehaviorComponent", &WeaponEffects::WeaponBehaviorComponent);
   t.Field("FPSWalkerComponent", &WeaponEffects::FPSWalkerComponent);
   t.Field("weaponObj", &WeaponEffects::weaponObj);
+  // Runtime state: the last impact and what the effects find for themselves.
+  t.State("impactObj", &WeaponEffects::impactObj);
+  t.State("markObjID", &WeaponEffects::markObjID);
+  t.State("hitSound", &WeaponEffects::hitSound);
+  t.State("PlayerWeaponsComponent", &WeaponEffects::PlayerWeaponsComponent);
+  t.State("WeaponBehaviorComponent", &WeaponEffects::WeaponBehaviorComponent);
   t.Method("ImpactEffects", &WeaponEffects::ImpactEffects);
   t.Method("BulletMarks", &WeaponEffects::BulletMarks);
   t.Method("ExplosionEffect", &WeaponEffects::ExplosionEffect);

@@ -120,15 +120,16 @@ void WeaponPickup::Remove() {
 }
 
 TOVAK_REGISTER(WeaponPickup, engine::Component) {
-  t.Field("weaponObj", &WeaponPickup::weaponObj);
-  t.Field("myTransform", &WeaponPickup::myTransform);
   t.Field("weaponNumber", &WeaponPickup::weaponNumber);
-  t.Field("weaponToDrop", &WeaponPickup::weaponToDrop);
   t.Field("removeOnUse", &WeaponPickup::removeOnUse);
   t.Field("removeTime", &WeaponPickup::removeTime);
-  t.Field("startTime", &WeaponPickup::startTime);
   t.Field("pickupSound", &WeaponPickup::pickupSound);
   t.Field("fullSound", &WeaponPickup::fullSound);
+  // Runtime state: what the pick-up finds for itself and its last exchange.
+  t.State("weaponObj", &WeaponPickup::weaponObj);
+  t.State("myTransform", &WeaponPickup::myTransform);
+  t.State("weaponToDrop", &WeaponPickup::weaponToDrop);
+  t.State("startTime", &WeaponPickup::startTime);
   t.Method("PickUpItem", &WeaponPickup::PickUpItem);
 }
 

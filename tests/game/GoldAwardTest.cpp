@@ -5,7 +5,7 @@
 #include "engine/core/Game.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
-#include "game/progress/DinosaurCount.h"
+#include "game/progress/LevelController.h"
 #include "game/progress/GoldAward.h"
 #include "game/progress/ProgressKeys.h"
 
@@ -52,7 +52,7 @@ TEST(ProgressKeys, AbsentDefaults) {
   EXPECT_EQ(keys::GameType.name, "Game Type");
 }
 
-TEST(DinosaurCount, UnlockRule) {
+TEST(LevelController, UnlockRule) {
   engine::Game game;
   struct Case {
     int unlock, level, nonStop, expected;
@@ -62,7 +62,7 @@ TEST(DinosaurCount, UnlockRule) {
     Set(keys::LevelUnlock, c.unlock);
     Set(keys::Level, c.level);
     Set(keys::NonStopMode, c.nonStop);
-    DinosaurCount::ApplyUnlock();
+    LevelController::ApplyUnlock();
     EXPECT_EQ(Get(keys::LevelUnlock), c.expected) << c.unlock << "/" << c.level;
   }
 }

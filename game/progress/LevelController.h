@@ -1,7 +1,8 @@
 #pragma once
 // The level controller of every map scene: turns the choices the menus left in the
 // progress store into a running level — loadout, gold target, time limit, start banner,
-// on-screen countdown — and decides win and loss.
+// on-screen countdown — and decides win and loss. Content, scenarios and messages know it
+// as "DinosaurCount".
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
@@ -13,7 +14,7 @@ class GuiText;
 
 namespace game {
 
-class DinosaurCount : public engine::Component {
+class LevelController : public engine::Component {
  public:
   float DinoCount = 0;     // seconds left
   float Timepositive = 0;  // seconds since the level scene started

@@ -1,4 +1,4 @@
-#include "game/progress/DinosaurCount.h"
+#include "game/progress/LevelController.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,9 +39,9 @@ engine::Text* NestedText(GameObject* go) {
 }
 }  // namespace
 
-void DinosaurCount::Awake() { GrantLoadout(); }
+void LevelController::Awake() { GrantLoadout(); }
 
-void DinosaurCount::GrantLoadout() {
+void LevelController::GrantLoadout() {
   using namespace keys;
   const int weapon = Get(keys::Weapon);
   const int weapon2 = Get(keys::Weapon2);
@@ -67,7 +67,7 @@ void DinosaurCount::GrantLoadout() {
       if (WeaponBehavior* w = WeaponOf(*r)) w->haveWeapon = true;
 }
 
-void DinosaurCount::Start() {
+void LevelController::Start() {
   Set(keys::ExitMenu, 0);
   Set(keys::GoldLevel, 0);
   Set(keys::EndLevel, 0);
@@ -86,7 +86,7 @@ void DinosaurCount::Start() {
   ShowBanner();
 }
 
-bool DinosaurCount::BannerText(std::string& out) {
+bool LevelController::BannerText(std::string& out) {
   const int level = Get(keys::Level);
   const std::string day = "破坏所有物品 \n \n 天数 ";
   if (Get(keys::SurvivalMode) == 1) out = "SMASH ZOMBIES AND ROBOTS \n \n WAVE " + std::to_string(level);
@@ -104,7 +104,7 @@ bool DinosaurCount::BannerText(std::string& out) {
   return true;
 }
 
-void DinosaurCount::ShowBanner() {
+void LevelController::ShowBanner() {
   if (!begin) return;
   if (Get(keys::FREEMODE) == 0) {
     begin->SetActive(true);
@@ -117,15 +117,15 @@ void DinosaurCount::ShowBanner() {
   }
 }
 
-void DinosaurCount::RefreshLayout() {
+void LevelController::RefreshLayout() {
   LayoutLevelText(guiTextComponent.get(), textColor, horizontalOffsetAmt, verticalOffsetAmt, fontScale);
 }
 
-void DinosaurCount::Show(const Ref<GameObject>& panel) {
+void LevelController::Show(const Ref<GameObject>& panel) {
   if (panel) panel->SetActive(true);
 }
 
-void DinosaurCount::ApplyUnlock() {
+void LevelController::ApplyUnlock() {
   const int level = Get(keys::Level);
   int unlock = Get(keys::LevelUnlock);
   if (unlock < level + 1 && unlock <= 50 && Get(keys::NonStopMode) == 0) {
@@ -138,7 +138,7 @@ void DinosaurCount::ApplyUnlock() {
   }
 }
 
-void DinosaurCount::Countdown() {
+void LevelController::Countdown() {
   const float dt = engine::Time::deltaTime();
   DinoCount -= dt;
   const int minutes = static_cast<int>(std::floor(DinoCount / 60.0f));
@@ -164,7 +164,7 @@ void DinosaurCount::Countdown() {
   }
 }
 
-void DinosaurCount::Update() {
+void LevelController::Update() {
   Timepositive += engine::Time::deltaTime();
   const bool freePlay = Get(keys::FREEMODE) == 1;
   const bool survival = Get(keys::SurvivalMode) == 1;
@@ -182,35 +182,36 @@ void DinosaurCount::Update() {
   }
 }
 
-TOVAK_REGISTER(DinosaurCount, engine::Component) {
-  t.Field("DinoCount", &DinosaurCount::DinoCount);
-  t.Field("Timepositive", &DinosaurCount::Timepositive);
-  t.Field("Map", &DinosaurCount::Map);
-  t.Field("Level", &DinosaurCount::Level);
-  t.Field("Weapon", &DinosaurCount::Weapon);
-  t.Field("Weapon2", &DinosaurCount::Weapon2);
-  t.Field("lose", &DinosaurCount::lose);
-  t.Field("win", &DinosaurCount::win);
-  t.Field("begin", &DinosaurCount::begin);
-  t.Field("Knife", &DinosaurCount::Knife);
-  t.Field("M1911", &DinosaurCount::M1911);
-  t.Field("Shotgun", &DinosaurCount::Shotgun);
-  t.Field("MP5", &DinosaurCount::MP5);
-  t.Field("AK47", &DinosaurCount::AK47);
-  t.Field("MP4", &DinosaurCount::MP4);
-  t.Field("Sniper", &DinosaurCount::Sniper);
-  t.Field("Katana", &DinosaurCount::Katana);
-  t.Field("Bow", &DinosaurCount::Bow);
-  t.Field("Shield", &DinosaurCount::Shield);
-  t.Field("FragGrenade", &DinosaurCount::FragGrenade);
-  t.Field("Baseball", &DinosaurCount::Baseball);
-  t.Field("textColor", &DinosaurCount::textColor);
-  t.Field("horizontalOffset", &DinosaurCount::horizontalOffset);
-  t.Field("verticalOffset", &DinosaurCount::verticalOffset);
-  t.Field("horizontalOffsetAmt", &DinosaurCount::horizontalOffsetAmt);
-  t.Field("verticalOffsetAmt", &DinosaurCount::verticalOffsetAmt);
-  t.Field("fontScale", &DinosaurCount::fontScale);
-  t.Field("guiTextComponent", &DinosaurCount::guiTextComponent);
+TOVAK_REGISTER_AS(LevelController, engine::Component, "DinosaurCount") {
+  t.Field("DinoCount", &LevelController::DinoCount);
+  t.Field("lose", &LevelController::lose);
+  t.Field("win", &LevelController::win);
+  t.Field("begin", &LevelController::begin);
+  t.Field("Knife", &LevelController::Knife);
+  t.Field("M1911", &LevelController::M1911);
+  t.Field("Shotgun", &LevelController::Shotgun);
+  t.Field("MP5", &LevelController::MP5);
+  t.Field("AK47", &LevelController::AK47);
+  t.Field("MP4", &LevelController::MP4);
+  t.Field("Sniper", &LevelController::Sniper);
+  t.Field("Katana", &LevelController::Katana);
+  t.Field("Bow", &LevelController::Bow);
+  t.Field("Shield", &LevelController::Shield);
+  t.Field("FragGrenade", &LevelController::FragGrenade);
+  t.Field("Baseball", &LevelController::Baseball);
+  t.Field("textColor", &LevelController::textColor);
+  t.Field("horizontalOffset", &LevelController::horizontalOffset);
+  t.Field("verticalOffset", &LevelController::verticalOffset);
+  t.Field("horizontalOffsetAmt", &LevelController::horizontalOffsetAmt);
+  t.Field("verticalOffsetAmt", &LevelController::verticalOffsetAmt);
+  t.Field("fontScale", &LevelController::fontScale);
+  // Runtime state: the level's clock, the choices read from the progress store, the text it finds.
+  t.State("Timepositive", &LevelController::Timepositive);
+  t.State("Map", &LevelController::Map);
+  t.State("Level", &LevelController::Level);
+  t.State("Weapon", &LevelController::Weapon);
+  t.State("Weapon2", &LevelController::Weapon2);
+  t.State("guiTextComponent", &LevelController::guiTextComponent);
 }
 
 }  // namespace game
