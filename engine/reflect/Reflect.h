@@ -310,6 +310,26 @@ class TypeBuilder {
   TypeBuilder& State(std::string name, M C::*member) {
     return AddField(std::move(name), member, FieldKind::State);
   }
+  // A setting kept in a group of settings (a plain struct member of the component): content
+  // names it alone ("bulletsPerClip"), whichever group holds it.
+  template <typename C, typename G, typename M>
+  TypeBuilder& Field(std::string name, G C::*group, M G::*member) {
+    static_assert(std::is_base_of_v<C, T> && std::is_class_v<G>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeNameOf = &ValueTraits<M>::name;
+    f.kind = FieldKind::Setting;
+    f.get = [group, member](const Component& c) { return ValueTraits<M>::To((static_cast<const T&>(c).*group).*member); };
+    f.set = [group, member](Component& c, const Value& v, const ResolveContext& ctx) {
+      M& slot = (static_cast<T&>(c).*group).*member;
+      M tmp = slot;
+      std::string err = ValueTraits<M>::From(v, tmp, ctx);
+      if (err.empty()) slot = std::move(tmp);
+      return err;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
 
   // A value read and written through accessors (setter may be null: read-only, which is
   // runtime state).

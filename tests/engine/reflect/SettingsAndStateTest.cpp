@@ -16,8 +16,15 @@ namespace engine {
 namespace {
 namespace fs = std::filesystem;
 
+// Settings kept together in a plain struct, registered under their own names.
+struct Shade {
+  float tint = 0.5f;
+  int layers = 1;
+};
+
 class Lamp : public Component {
  public:
+  Shade shade;
   float brightness = 1;   // a setting
   float flickerTime = 0;  // runtime state
   int switches = 0;       // runtime state behind accessors
@@ -27,6 +34,8 @@ class Lamp : public Component {
 };
 TOVAK_REGISTER(Lamp, Component) {
   t.Field("brightness", &Lamp::brightness);
+  t.Field("tint", &Lamp::shade, &Shade::tint);
+  t.Field("layers", &Lamp::shade, &Shade::layers);
   // Runtime state.
   t.State("flickerTime", &Lamp::flickerTime);
   t.State("switchCount", &Lamp::switchCount, &Lamp::SetSwitchCount);
@@ -55,6 +64,23 @@ class SettingsAndState : public ::testing::Test {
   }
   fs::path root;
 };
+
+TEST_F(SettingsAndState, GroupedSettingsLoadAndReadUnderTheirOwnNames) {
+  Write("scenes/Shaded.json", R"([{"name": "Lamp", "components": [{"type": "Lamp", "tint": 0.25, "layers": 3}]}])");
+  auto game = MakeGame();
+  game->LoadSceneNow("Shaded");
+  Lamp* lamp = game->Find("Lamp")->GetComponent<Lamp>();
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_FLOAT_EQ(lamp->shade.tint, 0.25f);
+  EXPECT_EQ(lamp->shade.layers, 3);
+  const FieldInfo* tint = TypeOf<Lamp>().FindField("tint");
+  ASSERT_NE(tint, nullptr);
+  EXPECT_TRUE(tint->isSetting());
+  EXPECT_EQ(tint->typeName(), "float");
+  EXPECT_DOUBLE_EQ(tint->get(*lamp).asNumber(), 0.25);
+  EXPECT_FALSE(tint->set(*lamp, Value(std::string("dim")), {}).empty()) << "a wrong value is refused";
+  EXPECT_FLOAT_EQ(lamp->shade.tint, 0.25f) << "and leaves the field as it was";
+}
 
 TEST_F(SettingsAndState, FieldKindsAsRegistered) {
   const TypeInfo& lamp = TypeOf<Lamp>();
