@@ -9,6 +9,7 @@
 #include "engine/core/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
+#include "tests/engine/TempContent.h"
 
 namespace engine {
 namespace {
@@ -49,12 +50,11 @@ TOVAK_REGISTER(Gun, Component) {
   t.Field("spread", &Gun::spread);
 }
 
-class ContentFolder : public ::testing::Test {
+class ContentFolder : public testing_support::TempContent {
  protected:
+  ContentFolder() : TempContent("content") {}
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tovak-content-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    TempContent::SetUp();
     Write("build.json", R"({"scenes": ["First", "Second"]})");
     Write("prefabs/Bullet.json", R"({"name": "Bullet", "components": [{"type": "Gun", "ammo": 1}]})");
     Write("prefabs/Weapons/Pistol.json", R"({
@@ -75,17 +75,6 @@ class ContentFolder : public ::testing::Test {
     ]})");
     Write("scenes/Second.json", R"([{"name": "Marker"}])");
   }
-  void TearDown() override { fs::remove_all(root); }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-  std::unique_ptr<Game> MakeGame() {
-    GameConfig c;
-    c.contentRoot = root;
-    return std::make_unique<Game>(c);
-  }
-  fs::path root;
 };
 
 TEST_F(ContentFolder, LoadsObjectsFieldsReferencesAndPrefabOverrides) {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "tests/engine/TempContent.h"
 
 namespace engine {
 namespace {
@@ -43,12 +44,11 @@ TOVAK_REGISTER_AS(OrbitCamera, Component, "_Camera") {
   t.Method("hitbrian", &OrbitCamera::HitKid);
 }
 
-class RegisteredNames : public ::testing::Test {
+class RegisteredNames : public testing_support::TempContent {
  protected:
+  RegisteredNames() : TempContent("names") {}
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tovak-names-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    TempContent::SetUp();
     Write("build.json", R"({"scenes": ["Stage"]})");
     Write("prefabs/Rig.json", R"({"name": "Rig", "components": [{"type": "_Camera", "distance": 2}]})");
     Write("scenes/Stage.json", R"([
@@ -59,16 +59,6 @@ class RegisteredNames : public ::testing::Test {
                                          "watchers": [{"ref": "Cam"}, {"ref": "Rig"}]}]}
     ])");
   }
-  void TearDown() override { fs::remove_all(root); }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-  std::unique_ptr<Game> MakeGame() {
-    GameConfig c;
-    c.contentRoot = root;
-    return std::make_unique<Game>(c);
-  }
   // The content errors of loading `objects` as the scene "Broken".
   std::vector<std::string> ErrorsOf(const std::string& objects) {
     Write("scenes/Broken.json", objects);
@@ -78,7 +68,6 @@ class RegisteredNames : public ::testing::Test {
     Log::SetEcho(true);
     return game->content().TakeErrors();
   }
-  fs::path root;
 };
 
 TEST_F(RegisteredNames, ScenesPrefabsOverridesRefsAndMessagesUseTheRegisteredName) {

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scenario/ScenarioRunner.h"
+#include "tests/engine/TempContent.h"
 
 namespace engine {
 namespace {
@@ -42,27 +43,15 @@ TOVAK_REGISTER(Lamp, Component) {
   t.ReadOnly("isLit", &Lamp::isLit);
 }
 
-class SettingsAndState : public ::testing::Test {
+class SettingsAndState : public testing_support::TempContent {
  protected:
+  SettingsAndState() : TempContent("state") {}
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tovak-state-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
+    TempContent::SetUp();
     Write("prefabs/Lantern.json", R"({"name": "Lantern", "components": [{"type": "Lamp", "brightness": 2}]})");
     Write("scenes/Room.json", R"([{"name": "Ceiling", "components": [{"type": "Lamp", "brightness": 3}]},
                                   {"prefab": "Lantern", "name": "Hook"}])");
   }
-  void TearDown() override { fs::remove_all(root); }
-  void Write(const std::string& rel, const std::string& text) {
-    fs::create_directories((root / rel).parent_path());
-    std::ofstream(root / rel) << text;
-  }
-  std::unique_ptr<Game> MakeGame() {
-    GameConfig c;
-    c.contentRoot = root;
-    return std::make_unique<Game>(c);
-  }
-  fs::path root;
 };
 
 TEST_F(SettingsAndState, GroupedSettingsLoadAndReadUnderTheirOwnNames) {
