@@ -1,7 +1,10 @@
 #include "engine/core/Game.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/content/ContentLibrary.h"
@@ -16,7 +19,7 @@ namespace {
 thread_local Game* g_current = nullptr;
 
 struct SystemEntry {
-  int order;
+  SystemOrder order;
   Game::SystemFactory factory;
 };
 std::vector<SystemEntry>& systemFactories() {
@@ -83,8 +86,16 @@ void Game::MakeCurrent() {
   Prefs::Bind(prefs_);
 }
 
-void Game::RegisterSystem(int order, SystemFactory factory) {
+void Game::RegisterSystem(SystemOrder order, SystemFactory factory) {
   systemFactories().push_back({order, std::move(factory)});
+}
+
+void Game::MissingSystem(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  Log::Error(Str("this game has no ", status == 0 && name ? name.get() : type.name(),
+                 ": its module is linked without its registration (link it whole)"));
+  std::terminate();
 }
 
 // ---------------------------------------------------------------- the frame

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,6 +37,30 @@ class GameSystem {
   virtual void SceneLoaded(Scene&) {}
   virtual void FrameEnd() {}                                       // phase 10, after destroys
 };
+
+// Where an engine module's system sits: within every frame phase, the systems that join it
+// run in this order, lowest first. A module's system takes part only in the phases whose
+// hooks it overrides, so the order matters where two share a phase:
+enum class SystemOrder : int {
+  // Phase 4 alone; in phase 7 its pass over moved static colliders comes before Animation.
+  Physics = 100,
+  // Bakes the navigation mesh when a scene loads; moves agents in phase 6, before Tween.
+  Navigation = 300,
+  // Mixes at frame end (phase 10), before the GUI closes its pass.
+  Audio = 500,
+  // Phase 6, after the agents moved.
+  Tween = 600,
+  // Phase 7: clips write their curves after tweens, so animation has the last word.
+  Animation = 700,
+  // The UI last: the screen size, then the event system (reset on scene load), then the
+  // immediate-mode GUI (its render pass and its end-of-frame check of missed clicks).
+  Screen = 900,
+  EventSystem = 901,
+  Gui = 902,
+};
+// The slot right before or after a named one (probes that time a system).
+constexpr SystemOrder Before(SystemOrder o) { return static_cast<SystemOrder>(static_cast<int>(o) - 1); }
+constexpr SystemOrder After(SystemOrder o) { return static_cast<SystemOrder>(static_cast<int>(o) + 1); }
 
 struct GameConfig {
   std::uint64_t seed = 1;
@@ -157,16 +182,28 @@ class Game {
   // Audio clock source; by default the clock follows unscaled time.
   void SetDspClock(std::function<double()> clock) { dspClock_ = std::move(clock); }
 
-  template <typename T>
-  T* system() const {
+  // The engine system of type S (or derived from it); null when this game has none (a
+  // module that is optional, such as audio, or was not linked).
+  template <typename S>
+  S* Find() const {
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
     return nullptr;
   }
+  // The engine system of type S, which this game must have: its absence means the module
+  // was linked without its registration (not whole-archive), so it is logged and the
+  // process terminates.
+  template <typename S>
+  S& Require() const {
+    if (S* s = Find<S>()) return *s;
+    MissingSystem(typeid(S));
+  }
+  template <typename S>
+  S* system() const { return Find<S>(); }  // older name of Find, still used by the physics module
   using SystemFactory = std::function<std::unique_ptr<GameSystem>(Game&)>;
   // Engine modules add their systems here from static initialisers; every game gets one of
-  // each, in `order`.
-  static void RegisterSystem(int order, SystemFactory factory);
+  // each (unless the factory returns null), ordered by `order`, then by registration.
+  static void RegisterSystem(SystemOrder order, SystemFactory factory);
 
   // ---- Internals used by GameObject, Component and the routines ----
   void UpdateLive(Component& c);        // fire Awake/OnEnable/OnDisable to match the state
@@ -192,6 +229,7 @@ class Game {
     double when = 0;
   };
 
+  [[noreturn]] static void MissingSystem(const std::type_info& type);
   void DeliverHostMessages();
   void RunStarts();
   void RunFixedSteps();

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 NavSystem* CurrentSystem() {
   Game* g = Game::CurrentOrNull();
-  return g ? g->system<NavSystem>() : nullptr;
+  return g ? g->Find<NavSystem>() : nullptr;
 }
 }  // namespace
 

@@ -25,7 +25,7 @@ bool Adoptable(SequenceCore* seq, const std::shared_ptr<TweenCore>& child) {
 Sequence Sequence::Create(Ref<Object> target) {
   auto core = std::make_shared<SequenceCore>();
   core->SetTarget(std::move(target));
-  TweenSystem::Of(Game::Current()).Add(core);
+  Game::Current().Require<TweenSystem>().Add(core);
   return Sequence(core);
 }
 

@@ -15,9 +15,6 @@ class TweenSystem final : public GameSystem {
  public:
   explicit TweenSystem(Game& game) : game_(game) {}
   ~TweenSystem() override;
-  // The system of `game` (every game has one).
-  static TweenSystem& Of(Game& game);
-
   void AfterUpdate(float dt, float unscaledDt) override;
 
   void Add(std::shared_ptr<TweenCore> core);

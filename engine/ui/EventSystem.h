@@ -57,7 +57,6 @@ struct ClickReport {
 class EventSystem final : public GameSystem {
  public:
   explicit EventSystem(Game& game) : game_(game) {}
-  static EventSystem& Of(Game& game);
 
   // ---- Feeding ----
   void PointerMove(Vector2 position);

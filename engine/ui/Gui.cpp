@@ -7,7 +7,7 @@
 
 namespace engine {
 namespace {
-GuiSystem& Sys() { return GuiSystem::Of(Game::Current()); }
+GuiSystem& Sys() { return Game::Current().Require<GuiSystem>(); }
 
 void Draw(GuiDrawCall::Kind kind, const Rect& r, std::string_view text, TextAnchor align) {
   GuiSystem& s = Sys();

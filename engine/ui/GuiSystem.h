@@ -24,7 +24,6 @@ class GuiTexture;
 
 class GuiSystem final : public GameSystem {
  public:
-  static GuiSystem& Of(Game& game);
 
   // Not owned; null draws into the recorder.
   void SetPainter(GuiPainter* painter) { painter_ = painter; }

@@ -20,7 +20,6 @@ class Screen final : public GameSystem {
   static int height();
   // Non-positive sizes are refused with a log line (layout would divide by them).
   static void SetResolution(int width, int height);
-  static Screen& Of(Game& game);
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }
