@@ -31,9 +31,9 @@ std::vector<SystemEntry>& systemFactories() {
 
 // ---------------------------------------------------------------- construction
 
-Game::Game(GameConfig config) : config_(std::move(config)), random_(config_.seed) {
+Game::Game(GameConfig config) : World(*this), config_(std::move(config)), random_(config_.seed) {
   previousCurrent_ = g_current;
-  g_current = this;
+  SetCurrent(this);
   time_.fixedDeltaTime = config_.fixedDeltaTime;
   host_ = config_.host;
   if (host_) host_->Attach(&hostInbox_);
@@ -45,6 +45,7 @@ Game::Game(GameConfig config) : config_(std::move(config)), random_(config_.seed
   }
   Prefs::Bind(prefs_);
   content_ = std::make_unique<ContentLibrary>(*this, config_.contentRoot);
+  Resources::Bind(content_.get());
   activeScene_ = std::make_unique<Scene>(*this, "Untitled", -1);
   persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   auto factories = systemFactories();
@@ -68,7 +69,7 @@ Game::~Game() {
   systems_.clear();
   if (host_) host_->Attach(nullptr);
   if (Prefs::bound() == prefs_) Prefs::Bind(nullptr);
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) SetCurrent(nullptr);
 }
 
 Game& Game::Current() {
@@ -82,8 +83,15 @@ Game& Game::Current() {
 Game* Game::CurrentOrNull() { return g_current; }
 
 void Game::MakeCurrent() {
-  g_current = this;
+  SetCurrent(this);
   Prefs::Bind(prefs_);
+}
+
+void Game::SetCurrent(Game* game) {
+  g_current = game;
+  World::SetCurrent(game);
+  Input::Bind(game ? &game->input_ : nullptr);
+  Resources::Bind(game ? game->content_.get() : nullptr);
 }
 
 void Game::RegisterSystem(SystemOrder order, SystemFactory factory) {
@@ -258,8 +266,6 @@ void Game::UpdateLive(Component& c) {
     Log::Error(Str("exception in ", c.type().name, shouldLive ? ".OnEnable: " : ".OnDisable: ", e.what()));
   }
 }
-
-void Game::BeginActivationBatch() { ++batchDepth_; }
 
 void Game::EndActivationBatch() {
   if (--batchDepth_ > 0) return;

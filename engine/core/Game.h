@@ -15,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/host/HostActivity.h"
 #include "engine/input/Input.h"
 #include "engine/math/Rng.h"
@@ -92,7 +93,7 @@ struct TimeState {
   bool inFixedStep = false;
 };
 
-class Game {
+class Game final : public World {
  public:
   explicit Game(GameConfig config = {});
   ~Game();
@@ -123,17 +124,17 @@ class Game {
 
   // ---- Objects ----
   // A new active object (in the active scene unless a parent is given).
-  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr) override;
   // Clones an object or prefab with its components and children. References inside the
   // original point into the copy; the copy keeps the original's name.
-  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) override;
   GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                           Transform* parent = nullptr);
   // At the end of the frame (or after `delay` seconds of game time); children go too.
-  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(GameObject* object, float delay = 0) override;
   void Destroy(Component* component, float delay = 0);
   // Moves a root object (and its children) to the scene that survives loads.
-  void DontDestroyOnLoad(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object) override;
 
   // ---- Finding (over every loaded scene: the active one, then the surviving one) ----
   // A path with '/' names a root then children ("Player/Main Camera", inactive included);
@@ -205,17 +206,14 @@ class Game {
   // each (unless the factory returns null), ordered by `order`, then by registration.
   static void RegisterSystem(SystemOrder order, SystemFactory factory);
 
-  // ---- Internals used by GameObject, Component and the routines ----
-  void UpdateLive(Component& c);        // fire Awake/OnEnable/OnDisable to match the state
-  void StopRoutinesOf(Component& c, std::string_view name = {}, bool all = true);
-  void StartRoutineTask(Component& owner, std::string_view name, Routine routine);
-  bool IsRoutineRunning(const Component& owner, std::string_view name) const;
-  std::uint64_t NextSeq() { return ++seq_; }
-  // While a batch is open, activation hooks wait; closing the outermost batch runs Awake
-  // and OnEnable of everything created in it, in creation order.
-  void BeginActivationBatch();
-  void EndActivationBatch();
-  bool hooksSuspended() const { return batchDepth_ > 0; }
+  double realtimeSinceStartup() const override { return time_.realtimeSinceStartup; }
+
+  // ---- Internals used by GameObject, Component and the routines (see World) ----
+  void UpdateLive(Component& c) override;
+  void StopRoutinesOf(Component& c, std::string_view name = {}, bool all = true) override;
+  void StartRoutineTask(Component& owner, std::string_view name, Routine routine) override;
+  bool IsRoutineRunning(const Component& owner, std::string_view name) const override;
+  void EndActivationBatch() override;
 
  private:
   friend class GameObject;
@@ -230,6 +228,8 @@ class Game {
   };
 
   [[noreturn]] static void MissingSystem(const std::type_info& type);
+  // The one place that makes a game (or none) current: the facades of the layers below read it.
+  static void SetCurrent(Game* game);
   void DeliverHostMessages();
   void RunStarts();
   void RunFixedSteps();
@@ -269,11 +269,8 @@ class Game {
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<RoutineTask>> routines_;
-  std::vector<GameObject*> batchObjects_;
-  int batchDepth_ = 0;
   int resumeDepth_ = 0;
   std::string pendingScene_;
-  std::uint64_t seq_ = 0;
   bool guiPass_ = false;
   bool inFrame_ = false;
   Game* previousCurrent_ = nullptr;
@@ -307,42 +304,7 @@ struct Random {
   static void InitState(std::uint64_t seed);
 };
 
-// ---- Template definitions needing the full types ----
-template <typename T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_) return nullptr;
-  if (auto* c = GetComponent<T>()) return c;
-  for (Transform* child : transform_->children())
-    if (auto* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
-  return nullptr;
-}
-
-template <typename T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  std::vector<GameObject*> objs;
-  const_cast<GameObject*>(this)->Collect(objs, includeInactive);
-  for (GameObject* o : objs)
-    for (T* c : o->GetComponents<T>()) out.push_back(c);
-  return out;
-}
-
-template <typename T>
-T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
-  return nullptr;
-}
-
-template <typename T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <typename T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentInChildren<T>(includeInactive);
-}
-template <typename T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-
+// ---- Template definitions ----
 template <typename T>
 T* Game::FindObjectOfType(bool includeInactive) const {
   for (Scene* s : {activeScene_.get(), persistentScene_.get()})
