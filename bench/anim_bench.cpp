@@ -8,7 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 
 namespace bench {

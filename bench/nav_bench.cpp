@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/math/Rng.h"
 #include "engine/nav/NavMesh.h"

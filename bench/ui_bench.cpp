@@ -4,7 +4,7 @@
 // from, a pointer move, and a click (press and release) on a button.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/survival/Stats.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"

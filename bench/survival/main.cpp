@@ -17,7 +17,7 @@
 #include "bench/survival/Components.h"
 #include "bench/survival/Layout.h"
 #include "bench/survival/Stats.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 

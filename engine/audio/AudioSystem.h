@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/nav/NavMesh.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavSystem.h"
 

@@ -1,6 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/reflect/Reflect.h"

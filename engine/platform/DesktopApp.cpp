@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameCapture.h"
 #include "engine/prefs/PrefStore.h"

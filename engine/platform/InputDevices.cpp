@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 

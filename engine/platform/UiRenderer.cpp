@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/platform/ImageFill.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/ui/EventSystem.h"

@@ -1,6 +1,6 @@
 #include "engine/tween/Sequence.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenSystem.h"

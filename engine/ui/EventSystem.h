@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasGroup.h"

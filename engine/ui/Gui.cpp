@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/ui/GuiSystem.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/GuiText.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/GuiSystem.h"
 #include "engine/ui/Screen.h"

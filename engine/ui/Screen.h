@@ -5,7 +5,7 @@
 // Coordinates: canvas layout, pointer events and Input::mousePosition use the bottom-left
 // corner as origin with y up; the immediate-mode GUI (Gui, GuiPainter) uses the top-left
 // corner with y down. Screen::GuiToScreen / ScreenToGui convert.
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/math/Math.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"

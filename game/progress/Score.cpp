@@ -1,6 +1,6 @@
 #include "game/progress/Score.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Warnings.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/TextMesh.h"

@@ -1,6 +1,6 @@
 #include "game/weapons/Linked.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 

@@ -1,6 +1,6 @@
 #include "game/weapons/PlayerRig.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"

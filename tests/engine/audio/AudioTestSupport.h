@@ -14,7 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 
 namespace engine::test {

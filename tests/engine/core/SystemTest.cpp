@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 #include <cxxabi.h>
 
