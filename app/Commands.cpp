@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/DevHost.h"
 #include "engine/host/PipeHost.h"

@@ -8,7 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 
 namespace bench {
@@ -49,7 +49,7 @@ void BM_AnimationPass(benchmark::State& state) {
   int i = 0;
   for (auto* a : game.FindObjectsOfType<engine::Animation>())
     if (i++ % 4 == 0) a->CrossFade("Run", 1000.0f);  // stays mid-fade for the whole run
-  engine::AnimationSystem& sys = engine::AnimationSystem::Of(game);
+  engine::AnimationSystem& sys = game.Require<engine::AnimationSystem>();
   for (auto _ : state) sys.Animate(1.0f / 60.0f);
   state.counters["objects"] = static_cast<double>(sys.animatedCount());
   state.counters["ns_per_object"] = benchmark::Counter(
@@ -72,7 +72,7 @@ void BM_AnimatorPass(benchmark::State& state) {
     a->SetBool("Run", i % 2 == 0);
   }
   game.Frame(1.0f / 60.0f);
-  engine::AnimationSystem& sys = engine::AnimationSystem::Of(game);
+  engine::AnimationSystem& sys = game.Require<engine::AnimationSystem>();
   for (auto _ : state) sys.Animate(1.0f / 60.0f);
   state.SetLabel("one phase-7 pass");
 }

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void BM_Game64SourcesOneSecond(benchmark::State& state) {
   }
   for (auto _ : state)
     for (int f = 0; f < 60; ++f) game.Frame(1.0f / 60.0f);
-  state.counters["voices"] = static_cast<double>(engine::AudioSystem::Of(game)->mixer().voiceCount());
+  state.counters["voices"] = static_cast<double>(game.Find<engine::AudioSystem>()->mixer().voiceCount());
 }
 BENCHMARK(BM_Game64SourcesOneSecond)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/math/Rng.h"
 #include "engine/nav/NavMesh.h"
@@ -127,7 +127,7 @@ void Crowd(benchmark::State& state, bool retarget) {
     next = next + 1 < points.size() ? next + 1 : 0;
   };
   for (NavMeshAgent* a : agents) order(a);
-  NavSystem* nav = game.system<NavSystem>();
+  NavSystem* nav = game.Find<NavSystem>();
   const float dt = 1.0f / 60.0f;
   for (int i = 0; i < 60; ++i) nav->AfterUpdate(dt, dt);  // past the start-up transient
   std::uint64_t frame = 0;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/math/Rng.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -57,7 +57,7 @@ void BuildStaticScene(Game& game, bool enclosed) {
 void BM_Raycasts10k(benchmark::State& state) {
   Game game;
   BuildStaticScene(game, state.range(0) != 0);
-  PhysicsWorld* world = game.system<PhysicsWorld>();
+  PhysicsWorld* world = game.Find<PhysicsWorld>();
   Rng rng(11);
   struct Ray {
     Vector3 origin, direction;
@@ -94,7 +94,7 @@ void BM_Step200Bodies(benchmark::State& state) {
     bodies.push_back(go->AddComponent<Rigidbody>());
   }
   for (int i = 0; i < 60; ++i) game.Frame(0.02f);
-  PhysicsWorld* world = game.system<PhysicsWorld>();
+  PhysicsWorld* world = game.Find<PhysicsWorld>();
   for (auto _ : state) {
     state.PauseTiming();
     for (Rigidbody* rb : bodies) rb->WakeUp();
@@ -111,7 +111,7 @@ BENCHMARK(BM_Step200Bodies)->Unit(benchmark::kMillisecond);
 void BM_RaycastAfterMove(benchmark::State& state) {
   Game game;
   BuildStaticScene(game, true);
-  PhysicsWorld* world = game.system<PhysicsWorld>();
+  PhysicsWorld* world = game.Find<PhysicsWorld>();
   Transform* moving = game.activeScene().objects().back()->transform();
   RaycastHit hit;
   float x = 0;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "game/player/CameraControl.h"
 #include "game/player/FPSPlayer.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
@@ -46,7 +46,7 @@ void BM_TweenPass(benchmark::State& state) {
   engine::Game game;
   std::vector<float> values;
   MakeTweens(game, static_cast<int>(state.range(0)), values);
-  engine::TweenSystem& tweens = engine::TweenSystem::Of(game);
+  engine::TweenSystem& tweens = game.Require<engine::TweenSystem>();
   for (auto _ : state) {
     tweens.AfterUpdate(1.0f / 60.0f, 1.0f / 60.0f);
     benchmark::DoNotOptimize(values.data());
@@ -76,7 +76,7 @@ void BM_MakeTween(benchmark::State& state) {
         go->transform(), [&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f);
     t.Kill();
   }
-  engine::TweenSystem::Of(game).AfterUpdate(0, 0);  // drop the killed ones
+  game.Require<engine::TweenSystem>().AfterUpdate(0, 0);  // drop the killed ones
 }
 BENCHMARK(BM_MakeTween);
 

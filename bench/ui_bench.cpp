@@ -4,7 +4,7 @@
 // from, a pointer move, and a click (press and release) on a button.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Button.h"
@@ -58,7 +58,7 @@ struct Hud {
 
 void BM_UiLayoutAndDispatch500(benchmark::State& state) {
   Hud hud;
-  EventSystem& es = EventSystem::Of(hud.game);
+  EventSystem& es = hud.game.Require<EventSystem>();
   std::size_t items = 0;
   float x = 0;
   for (auto _ : state) {
@@ -76,7 +76,7 @@ BENCHMARK(BM_UiLayoutAndDispatch500)->Unit(benchmark::kMicrosecond);
 
 void BM_UiLayoutOnly500(benchmark::State& state) {
   Hud hud;
-  EventSystem& es = EventSystem::Of(hud.game);
+  EventSystem& es = hud.game.Require<EventSystem>();
   for (auto _ : state) benchmark::DoNotOptimize(es.BuildDrawList().data());
 }
 BENCHMARK(BM_UiLayoutOnly500)->Unit(benchmark::kMicrosecond);

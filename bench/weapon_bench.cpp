@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/PrefStore.h"

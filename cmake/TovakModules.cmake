@@ -1,6 +1,11 @@
 # Project-wide compile settings and the helpers that define modules and test binaries.
 add_library(tovak_options INTERFACE)
-target_compile_options(tovak_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+target_compile_options(tovak_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+# Warnings are errors in developer and CI builds (the Makefile turns this on); a packager's
+# plain build keeps them as warnings, so a newer compiler's false positive cannot stop it.
+if(TOVAK_WERROR)
+  target_compile_options(tovak_options INTERFACE -Werror)
+endif()
 target_include_directories(tovak_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(tovak_options INTERFACE glm::glm)
 target_compile_definitions(tovak_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)

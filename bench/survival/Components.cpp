@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench/survival/Stats.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -170,15 +170,15 @@ class NavClose final : public engine::GameSystem {
 
 void InstallPhaseProbes() {
   // Probes of a game made without a run to report to stay silent.
-  auto add = [](int order, auto make) {
+  auto add = [](engine::SystemOrder order, auto make) {
     engine::Game::RegisterSystem(order, [make](engine::Game&) -> std::unique_ptr<engine::GameSystem> {
       return RunStats::Current() ? make() : nullptr;
     });
   };
-  add(99, [] { return std::make_unique<PhysicsOpen>(); });
-  add(101, [] { return std::make_unique<PhysicsClose>(); });
-  add(299, [] { return std::make_unique<NavOpen>(); });
-  add(301, [] { return std::make_unique<NavClose>(); });
+  add(engine::Before(engine::SystemOrder::Physics), [] { return std::make_unique<PhysicsOpen>(); });
+  add(engine::After(engine::SystemOrder::Physics), [] { return std::make_unique<PhysicsClose>(); });
+  add(engine::Before(engine::SystemOrder::Navigation), [] { return std::make_unique<NavOpen>(); });
+  add(engine::After(engine::SystemOrder::Navigation), [] { return std::make_unique<NavClose>(); });
 }
 
 TOVAK_REGISTER(TargetMover, engine::Component) {

@@ -17,7 +17,7 @@
 #include "bench/survival/Components.h"
 #include "bench/survival/Layout.h"
 #include "bench/survival/Stats.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
   config.fixedDeltaTime = 0.02f;
   config.headless = true;
   engine::Game game(config);
-  engine::PhysicsWorld* world = game.system<engine::PhysicsWorld>();
-  if (!world || !game.system<engine::NavSystem>()) {
+  engine::PhysicsWorld* world = game.Find<engine::PhysicsWorld>();
+  if (!world || !game.Find<engine::NavSystem>()) {
     std::fprintf(stderr, "survival: the physics world or the navigation system is missing\n");
     return 1;
   }

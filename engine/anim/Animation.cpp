@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 
@@ -10,7 +10,7 @@ namespace engine {
 
 Animation::Animation() : player_(*this) {}
 
-void Animation::Join() { AnimationSystem::Of(game()).Register(*this, *this); }
+void Animation::Join() { game().Require<AnimationSystem>().Register(*this, *this); }
 
 void Animation::OnEnable() {
   Join();
@@ -27,7 +27,7 @@ void Animation::AnimateStep(float dt, float) { player_.Tick(dt, wrapMode); }
 // Paths added to `clips` since the last look are loaded (once per game each).
 void Animation::SyncClips() {
   if (clips == loadedPaths_) return;
-  AnimationSystem& sys = AnimationSystem::Of(game());
+  AnimationSystem& sys = game().Require<AnimationSystem>();
   for (const std::string& path : clips) {
     if (std::find(loadedPaths_.begin(), loadedPaths_.end(), path) != loadedPaths_.end()) continue;
     if (auto c = sys.LoadClip(path); c && !player_.Find(c->name)) player_.Add(c);
@@ -40,7 +40,7 @@ AnimationState* Animation::Lookup(std::string_view name) {
   if (AnimationState* s = player_.Find(name)) return s;
   // The default clip may be written as a resource path.
   if (!name.empty() && name == clip && name.find('/') != std::string_view::npos) {
-    if (auto c = AnimationSystem::Of(game()).LoadClip(name)) {
+    if (auto c = game().Require<AnimationSystem>().LoadClip(name)) {
       if (AnimationState* s = player_.Find(c->name)) return s;
       return &player_.Add(c);
     }

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 [[maybe_unused]] const bool registered = [] {
-  Game::RegisterSystem(700, [](Game& g) { return std::make_unique<AnimationSystem>(g); });
+  Game::RegisterSystem(SystemOrder::Animation, [](Game& g) { return std::make_unique<AnimationSystem>(g); });
   // Clips live under resources/Anim/; check-content validates them as clips, not prefabs.
   ContentLibrary::RegisterResourceKind("Anim", [](const Value& json, const std::string& source) {
     std::string error;
@@ -18,15 +18,6 @@ namespace {
   return true;
 }();
 }  // namespace
-
-AnimationSystem& AnimationSystem::Of(Game& game) {
-  AnimationSystem* s = game.system<AnimationSystem>();
-  if (!s) {
-    Log::Error("the animation system is not registered in this game");
-    std::terminate();
-  }
-  return *s;
-}
 
 void AnimationSystem::Register(Component& owner, Animated& driver) {
   for (const Entry& e : entries_)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 
@@ -22,7 +22,6 @@ class Animated {
 class AnimationSystem final : public GameSystem {
  public:
   explicit AnimationSystem(Game& game) : game_(game) {}
-  static AnimationSystem& Of(Game& game);
 
   void Animate(float dt) override;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 
@@ -76,7 +76,7 @@ bool Animator::Holds(const AnimatorCondition& c) const {
 // States added to the `states` field since the last look become clip states.
 void Animator::Build() {
   if (builtStates_ == states.size()) return;
-  AnimationSystem& sys = AnimationSystem::Of(game());
+  AnimationSystem& sys = game().Require<AnimationSystem>();
   for (std::size_t i = builtStates_; i < states.size(); ++i) {
     const AnimatorState& spec = states[i];
     std::shared_ptr<const AnimationClip> clip;
@@ -124,7 +124,7 @@ bool Animator::Enter(const std::string& state, float fade) {
     current_ = state;
   }
   player_.CrossFade(*s, fade, PlayMode::StopAll);
-  AnimationSystem::Of(game()).Register(*this, *this);
+  game().Require<AnimationSystem>().Register(*this, *this);
   return true;
 }
 
@@ -154,7 +154,7 @@ void Animator::EvaluateTransitions() {
 
 // ---------------------------------------------------------------- hooks
 
-void Animator::OnEnable() { AnimationSystem::Of(game()).Register(*this, *this); }
+void Animator::OnEnable() { game().Require<AnimationSystem>().Register(*this, *this); }
 
 void Animator::Start() {
   Build();

@@ -6,7 +6,7 @@
 
 #include "engine/audio/Wav.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -11,7 +11,7 @@ AudioListener::~AudioListener() {
 }
 
 void AudioListener::OnEnable() {
-  if (!system_) system_ = AudioSystem::Of(game());
+  if (!system_) system_ = game().Find<AudioSystem>();
   if (system_) system_->AddListener(this);
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ AudioSource::~AudioSource() {
 
 AudioSystem* AudioSource::system() {
   if (!system_) {
-    system_ = AudioSystem::Of(game());
+    system_ = game().Find<AudioSystem>();
     if (system_) system_->AddSource(this);
   }
   return system_;
@@ -200,7 +200,7 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::PlayClipAtPoint(const AudioClipRef& clip, const Vector3& position, float volume) {
   Game* game = Game::CurrentOrNull();
-  AudioSystem* sys = game ? AudioSystem::Of(*game) : nullptr;
+  AudioSystem* sys = game ? game->Find<AudioSystem>() : nullptr;
   if (!sys || !clip) return;
   AudioVoiceParams p;
   p.volume = volume;

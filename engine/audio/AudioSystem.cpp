@@ -16,7 +16,7 @@ namespace {
 constexpr int kMixBlockFrames = 1024;
 
 [[maybe_unused]] const bool kRegistered = [] {
-  Game::RegisterSystem(500, [](Game& game) { return std::make_unique<AudioSystem>(game); });
+  Game::RegisterSystem(SystemOrder::Audio, [](Game& game) { return std::make_unique<AudioSystem>(game); });
   return true;
 }();
 
@@ -34,8 +34,6 @@ AudioSystem::~AudioSystem() {
   for (AudioSource* s : sources_) s->system_ = nullptr;
   for (AudioListener* l : listeners_) l->system_ = nullptr;
 }
-
-AudioSystem* AudioSystem::Of(Game& game) { return game.system<AudioSystem>(); }
 
 double AudioSystem::dspTime() const { return device_->Clock(game_.time().unscaledTime, mixer_); }
 

@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 
@@ -27,9 +27,6 @@ class AudioSystem : public GameSystem {
 
   explicit AudioSystem(Game& game);
   ~AudioSystem() override;
-  // The system of that game (null only if the audio module is not linked in).
-  static AudioSystem* Of(Game& game);
-
   // Switches the output. An SDL device that cannot open means the null device and one
   // log line; the clock carries on from where it was either way.
   void OpenDevice(AudioDeviceKind kind = AudioDeviceKind::Default);

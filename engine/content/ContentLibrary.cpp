@@ -1,11 +1,14 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine {
@@ -152,10 +155,10 @@ struct ContentLibrary::Loader {
         Error(parent ? Where(parent->gameObject()) : "scene", "missing prefab \"" + prefab->asString() + "\"");
         return nullptr;
       }
-      go = lib.game_.Instantiate(*tmpl, parent);
+      go = lib.world_.Instantiate(*tmpl, parent);
     } else {
       const Value* name = obj.find("name");
-      go = lib.game_.CreateObject(name && name->isString() ? name->asString() : "GameObject", parent);
+      go = lib.world_.CreateObject(name && name->isString() ? name->asString() : "GameObject", parent);
     }
     ApplyObjectKeys(go, obj, instance);
     if (const Value* comps = obj.find("components")) AddComponents(go, *comps);
@@ -217,8 +220,8 @@ struct ContentLibrary::Loader {
   }
 };
 
-ContentLibrary::ContentLibrary(Game& game, fs::path root) : game_(game), root_(std::move(root)) {
-  templates_ = std::make_unique<Scene>(game, "Prefabs", -1, false);
+ContentLibrary::ContentLibrary(World& world, fs::path root) : world_(world), root_(std::move(root)) {
+  templates_ = std::make_unique<Scene>(world, "Prefabs", -1, false);
   if (!root_.empty()) ReadBuildList();
 }
 
@@ -293,10 +296,10 @@ bool ContentLibrary::LoadSceneValue(Scene& scene, const Value& json, const std::
     return false;
   }
   Loader loader{*this, source, &scene, nullptr, {}};
-  game_.BeginActivationBatch();
+  world_.BeginActivationBatch();
   for (const Value& obj : objects->asList()) loader.CreateTree(obj, nullptr);
   loader.ResolveAll();
-  game_.EndActivationBatch();
+  world_.EndActivationBatch();
   return true;
 }
 
@@ -346,7 +349,7 @@ GameObject* ContentLibrary::LoadPrefab(std::string_view path, bool quietIfMissin
   // Templates are built in the active scene's machinery, then moved into the template scene
   // before any hook could run: they never wake.
   Loader loader{*this, file->string(), nullptr, nullptr, {}};
-  game_.BeginActivationBatch();
+  world_.BeginActivationBatch();
   GameObject* root = loader.CreateTree(*v, nullptr);
   if (root) {
     loader.prefabRoot = root;
@@ -364,7 +367,7 @@ GameObject* ContentLibrary::LoadPrefab(std::string_view path, bool quietIfMissin
     templates_->AddRoot(root->transform());
     for (GameObject* o : subtree) o->activeInHierarchy_ = false;
   }
-  game_.EndActivationBatch();
+  world_.EndActivationBatch();
   loadingPrefabs_.erase(key);
   prefabs_[key] = root;
   return root;
@@ -432,7 +435,20 @@ std::vector<std::string> ContentLibrary::AllSceneFiles() const {
   return out;
 }
 
-GameObject* Resources::Load(std::string_view path) { return Game::Current().content().LoadPrefab(path); }
-std::optional<Value> Resources::LoadJson(std::string_view path) { return Game::Current().content().LoadJsonResource(path); }
+namespace {
+thread_local ContentLibrary* g_content = nullptr;
+
+ContentLibrary& BoundContent() {
+  if (!g_content) {
+    Log::Error("no game is running; the engine facades need one");
+    std::terminate();
+  }
+  return *g_content;
+}
+}  // namespace
+
+void Resources::Bind(ContentLibrary* content) { g_content = content; }
+GameObject* Resources::Load(std::string_view path) { return BoundContent().LoadPrefab(path); }
+std::optional<Value> Resources::LoadJson(std::string_view path) { return BoundContent().LoadJsonResource(path); }
 
 }  // namespace engine

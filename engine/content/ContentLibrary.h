@@ -16,13 +16,13 @@
 
 namespace engine {
 
-class Game;
+class World;
 class GameObject;
 class Scene;
 
 class ContentLibrary {
  public:
-  ContentLibrary(Game& game, std::filesystem::path root);
+  ContentLibrary(World& world, std::filesystem::path root);
   ~ContentLibrary();
 
   const std::filesystem::path& root() const { return root_; }
@@ -68,7 +68,7 @@ class ContentLibrary {
   void Error(std::string message);
   void ReadBuildList();
 
-  Game& game_;
+  World& world_;
   std::filesystem::path root_;
   std::vector<std::string> buildList_;
   std::unique_ptr<Scene> templates_;
@@ -77,8 +77,9 @@ class ContentLibrary {
   std::vector<std::string> errors_;
 };
 
-// Resources by path from the running game's content.
+// Resources by path from the running game's content (the game binds it for its thread).
 struct Resources {
+  static void Bind(ContentLibrary* content);  // not owned; null: none (loading then stops the process)
   static GameObject* Load(std::string_view path);
   static std::optional<Value> LoadJson(std::string_view path);
 };

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
-#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 
@@ -17,7 +18,7 @@ Game& Component::game() const { return gameObject_->game(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  game().UpdateLive(*this);
+  gameObject_->world().UpdateLive(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
@@ -33,7 +34,7 @@ void Component::BroadcastMessage(std::string_view method, const Value& arg, bool
 }
 
 void Component::StartRoutine(std::string_view name, Routine routine) {
-  game().StartRoutineTask(*this, name, std::move(routine));
+  gameObject_->world().StartRoutineTask(*this, name, std::move(routine));
 }
 
 void Component::StartRoutine(std::string_view name) {
@@ -46,9 +47,11 @@ void Component::StartRoutine(std::string_view name) {
   m->invoke(*this, {}, &ignored);
 }
 
-void Component::StopRoutine(std::string_view name) { game().StopRoutinesOf(*this, name, false); }
-void Component::StopAllRoutines() { game().StopRoutinesOf(*this); }
-bool Component::IsRoutineRunning(std::string_view name) const { return game().IsRoutineRunning(*this, name); }
+void Component::StopRoutine(std::string_view name) { gameObject_->world().StopRoutinesOf(*this, name, false); }
+void Component::StopAllRoutines() { gameObject_->world().StopRoutinesOf(*this); }
+bool Component::IsRoutineRunning(std::string_view name) const {
+  return gameObject_->world().IsRoutineRunning(*this, name);
+}
 
 bool Component::Invoke(std::string_view method, const std::vector<Value>& args, Value* result) {
   const MethodInfo* m = type().FindMethod(method);

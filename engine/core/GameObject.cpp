@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Game.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -8,6 +9,7 @@ namespace engine {
 GameObject::~GameObject() = default;
 
 Game& GameObject::game() const { return scene_->game(); }
+World& GameObject::world() const { return scene_->world(); }
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
@@ -28,7 +30,7 @@ void GameObject::RefreshActive() {
   bool now = activeSelf_ && (p ? p->gameObject()->activeInHierarchy_ : scene_->running());
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  Game& g = game();
+  World& g = world();
   if (!now) {
     // Routines end with their object's deactivation.
     for (auto& c : components_) g.StopRoutinesOf(*c);
@@ -46,10 +48,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   std::unique_ptr<Component> c = type.create();
   c->gameObject_ = this;
   c->type_ = &type;
-  c->seq_ = game().NextSeq();
+  c->seq_ = world().NextSeq();
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  Game& g = game();
+  World& g = world();
   if (g.hooksSuspended() && !hooksDeferred_) {
     // Added inside an open batch: its Awake waits for the batch like a new object's.
     hooksDeferred_ = true;

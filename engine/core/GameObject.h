@@ -8,14 +8,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/TypeOf.h"
 
 namespace engine {
 
 class Scene;
-class Transform;
 class Game;
+class World;
 
 class GameObject : public Object {
  public:
@@ -38,6 +39,7 @@ class GameObject : public Object {
   Transform* transform() const { return transform_; }
   Scene* scene() const { return scene_; }
   Game& game() const;
+  World& world() const;
 
   // Adds a component; Awake/OnEnable run at once when the object is active (inside an open
   // activation batch: when the batch closes, so fields can be set first).
@@ -107,5 +109,41 @@ class GameObject : public Object {
   bool hooksDeferred_ = false;  // created inside an open activation batch
   bool dead_ = false;          // deleted at the end of this destroy pass
 };
+
+// ---- Template definitions needing the full types (Transform; GameObject for Component's) ----
+template <typename T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (auto* c = GetComponent<T>()) return c;
+  for (Transform* child : transform_->children())
+    if (auto* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  std::vector<GameObject*> objs;
+  const_cast<GameObject*>(this)->Collect(objs, includeInactive);
+  for (GameObject* o : objs)
+    for (T* c : o->GetComponents<T>()) out.push_back(c);
+  return out;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <typename T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <typename T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T>
+T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
 
 }  // namespace engine

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
-Scene::Scene(Game& game, std::string name, int buildIndex, bool running)
-    : game_(&game), name_(std::move(name)), buildIndex_(buildIndex), running_(running) {}
+Scene::Scene(World& world, std::string name, int buildIndex, bool running)
+    : world_(&world), name_(std::move(name)), buildIndex_(buildIndex), running_(running) {}
 
 Scene::~Scene() {
   // Children are owned by the scene list too; clear links before deleting in any order.
@@ -24,7 +25,7 @@ GameObject* Scene::NewObject(std::string name) {
   objects_.emplace_back(go);
   go->name_ = std::move(name);
   go->scene_ = this;
-  go->seq_ = game_->NextSeq();
+  go->seq_ = world_->NextSeq();
   return go;
 }
 

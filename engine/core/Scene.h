@@ -5,22 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
-class Game;
 class GameObject;
 class Transform;
 
 class Scene {
  public:
-  Scene(Game& game, std::string name, int buildIndex, bool running = true);
+  Scene(World& world, std::string name, int buildIndex, bool running = true);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  Game& game() const { return *game_; }
+  Game& game() const { return world_->game(); }
+  World& world() const { return *world_; }
   // Objects of a scene that is not running (prefab templates) are never active.
   bool running() const { return running_; }
 
@@ -43,7 +45,7 @@ class Scene {
   void RemoveRoot(Transform* t);
   std::unique_ptr<GameObject> TakeObject(GameObject* go);  // removes ownership, keeps order of others
 
-  Game* game_;
+  World* world_;
   std::string name_;
   int buildIndex_;
   bool running_;

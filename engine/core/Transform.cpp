@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -65,7 +65,7 @@ DevHost::DevHost(DevHostOptions options) : options_(std::move(options)) {
 
 DevHost::~DevHost() {
   if (GameObject* o = overlay_.get()) {
-    if (Game* g = Game::CurrentOrNull()) g->Destroy(o);
+    if (World* w = World::CurrentOrNull()) w->Destroy(o);
   }
 }
 
@@ -139,7 +139,7 @@ Value DevHost::ServePictures(Value payload) const {
 }
 
 double DevHost::Now() {
-  if (Game* g = Game::CurrentOrNull()) return g->time().realtimeSinceStartup;
+  if (World* w = World::CurrentOrNull()) return w->realtimeSinceStartup();
   return 0;
 }
 
@@ -248,7 +248,7 @@ void DevHost::Poll() {
   double now = Now();
   std::erase_if(toasts_, [now](const Toast& t) { return t.until <= now; });
   if (!options_.overlay || overlay_) return;
-  Game* game = Game::CurrentOrNull();
+  World* game = World::CurrentOrNull();
   const TypeInfo* type = TypeRegistry::instance().Find(options_.overlayType);
   if (!game || !type || !type->create) {
     if (!overlayMissingLogged_) Log::Info("devhost: no overlay in this build; answers go on without it");

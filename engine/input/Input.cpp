@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
-#include "engine/core/Game.h"
+#include <exception>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -95,7 +97,19 @@ float InputState::GetAxis(std::string_view name) const {
   return it == axes_.end() ? 0.0f : it->second;
 }
 
-InputState& Input::state() { return Game::Current().input(); }
+namespace {
+thread_local InputState* g_input = nullptr;
+}  // namespace
+
+void Input::Bind(InputState* state) { g_input = state; }
+
+InputState& Input::state() {
+  if (!g_input) {
+    Log::Error("no game is running; the engine facades need one");
+    std::terminate();
+  }
+  return *g_input;
+}
 bool Input::GetButton(std::string_view name) { return state().GetButton(name); }
 bool Input::GetButtonDown(std::string_view name) { return state().GetButtonDown(name); }
 bool Input::GetButtonUp(std::string_view name) { return state().GetButtonUp(name); }

@@ -84,8 +84,9 @@ class InputState {
   float AxisOf(const InputKey& key) const;
 };
 
-// Facade over the running game's input state.
+// Facade over the running game's input state (the game binds it for its thread).
 struct Input {
+  static void Bind(InputState* state);  // not owned; null: none (reading then stops the process)
   static bool GetButton(std::string_view name);
   static bool GetButtonDown(std::string_view name);
   static bool GetButtonUp(std::string_view name);

@@ -1,6 +1,6 @@
 #include "engine/nav/NavMesh.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavSystem.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 NavSystem* CurrentSystem() {
   Game* g = Game::CurrentOrNull();
-  return g ? g->system<NavSystem>() : nullptr;
+  return g ? g->Find<NavSystem>() : nullptr;
 }
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/reflect/Reflect.h"
@@ -55,7 +55,7 @@ float NavMeshAgent::remainingDistance() const { return system_ ? system_->Remain
 bool NavMeshAgent::pathPending() const { return system_ && system_->PathPending(*this); }
 
 void NavMeshAgent::OnEnable() {
-  if (auto* nav = game().system<NavSystem>()) nav->Register(*this);
+  if (auto* nav = game().Find<NavSystem>()) nav->Register(*this);
 }
 
 void NavMeshAgent::OnDisable() {

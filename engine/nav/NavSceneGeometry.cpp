@@ -1,6 +1,6 @@
 #include "engine/nav/NavSceneGeometry.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 namespace engine {
 namespace {
 
-const bool kRegistered = (Game::RegisterSystem(300, [](Game& g) { return std::make_unique<NavSystem>(g); }), true);
+const bool kRegistered = (Game::RegisterSystem(SystemOrder::Navigation, [](Game& g) { return std::make_unique<NavSystem>(g); }), true);
 
 // A long frame is simulated in steps no longer than this, so steering and avoidance see
 // each other often enough not to pass through one another.

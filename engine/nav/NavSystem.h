@@ -3,7 +3,7 @@
 // that moves every NavMeshAgent in frame phase 6, in game time.
 #include <memory>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshSource.h"

@@ -1,6 +1,6 @@
 #include "engine/physics/CharacterJoint.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/reflect/Reflect.h"
 

@@ -231,7 +231,7 @@ PhysicsWorld* CurrentPhysicsWorld(const char* caller) {
 
 namespace {
 [[maybe_unused]] const bool g_physicsRegistered = [] {
-  Game::RegisterSystem(100, [](Game& g) { return std::make_unique<PhysicsWorld>(g); });
+  Game::RegisterSystem(SystemOrder::Physics, [](Game& g) { return std::make_unique<PhysicsWorld>(g); });
   return true;
 }();
 }  // namespace

@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"

@@ -9,7 +9,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameCapture.h"
 #include "engine/prefs/PrefStore.h"
@@ -42,10 +42,10 @@ DesktopApp::DesktopApp(Game& game, PrefStore& prefs, DesktopOptions options)
 DesktopApp::~DesktopApp() {
   if (!opened_) return;
   // The game may outlive the window: give it back its headless measurer, painter and sound.
-  if (GuiSystem* gui = game_.system<GuiSystem>()) gui->SetPainter(nullptr);
+  if (GuiSystem* gui = game_.Find<GuiSystem>()) gui->SetPainter(nullptr);
   TextMeasurer::SetCurrent(nullptr);
   game_.SetGuiPass(false);
-  if (AudioSystem* audio = AudioSystem::Of(game_)) audio->OpenDevice(AudioDeviceKind::Null);
+  if (AudioSystem* audio = game_.Find<AudioSystem>()) audio->OpenDevice(AudioDeviceKind::Null);
   devices_.reset();
   // GL objects go while the context still exists.
   ui_.reset();
@@ -82,9 +82,9 @@ WindowStatus DesktopApp::Open() {
   if (bindings.empty() && !game_.content().root().empty()) bindings = game_.content().root() / "input.json";
   if (!bindings.empty()) devices_->SetBindings(InputBindings::Load(bindings));
   if (fonts_.ready()) TextMeasurer::SetCurrent(&fonts_);
-  GuiSystem::Of(game_).SetPainter(&painter_);
+  game_.Require<GuiSystem>().SetPainter(&painter_);
   game_.SetGuiPass(true);
-  if (AudioSystem* audio = AudioSystem::Of(game_)) {
+  if (AudioSystem* audio = game_.Find<AudioSystem>()) {
     // TOVAK_AUDIO=null keeps a windowed game silent on purpose.
     const char* env = std::getenv("TOVAK_AUDIO");
     audio->OpenDevice(env && *env ? AudioDeviceKind::Default : AudioDeviceKind::Sdl);
@@ -99,7 +99,7 @@ void DesktopApp::SyncSize() {
   window_.Size(ww, wh);
   window_.PixelSize(pixelW_, pixelH_);
   if (pixelW_ <= 0 || pixelH_ <= 0) return;  // minimised: keep the last size
-  Screen::Of(game_).Resize(pixelW_, pixelH_);
+  game_.Require<Screen>().Resize(pixelW_, pixelH_);
   devices_->SetWindow(window_.handle(), ww, wh, pixelW_, pixelH_);
 }
 

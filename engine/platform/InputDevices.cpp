@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 
@@ -186,7 +186,7 @@ Vector2 InputDevices::ToScreen(float x, float y) const {
 
 void InputDevices::OnPointer(const SDL_Event& e) {
   if (game_.input().lockState == CursorLockMode::Locked) return;
-  EventSystem* events = game_.system<EventSystem>();
+  EventSystem* events = game_.Find<EventSystem>();
   if (!events) return;
   switch (e.type) {
     case SDL_MOUSEMOTION: events->PointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))); break;
@@ -248,7 +248,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
       if (dy > 0) Momentary(kWheelUp);
       if (dy < 0) Momentary(kWheelDown);
       if (game_.input().lockState != CursorLockMode::Locked)
-        if (EventSystem* events = game_.system<EventSystem>())
+        if (EventSystem* events = game_.Find<EventSystem>())
           events->Scroll(game_.input().mousePosition(), Vector2(e.wheel.preciseX, dy));
       return true;
     }

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/platform/ImageFill.h"
 #include "engine/platform/SceneRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -110,7 +110,7 @@ void UiRenderer::DrawText(const Text& text, const UiDrawItem& item, const Color&
 }
 
 void UiRenderer::DrawCanvases(Game& game, int width, int height) {
-  const std::vector<UiDrawItem>& items = EventSystem::Of(game).BuildDrawList();
+  const std::vector<UiDrawItem>& items = game.Require<EventSystem>().BuildDrawList();
   if (items.empty()) return;
   BeginScreen(width, height);
   for (const UiDrawItem& item : items) {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 

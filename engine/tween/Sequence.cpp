@@ -1,6 +1,6 @@
 #include "engine/tween/Sequence.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TweenCore.h"
 #include "engine/tween/TweenSystem.h"
@@ -25,7 +25,7 @@ bool Adoptable(SequenceCore* seq, const std::shared_ptr<TweenCore>& child) {
 Sequence Sequence::Create(Ref<Object> target) {
   auto core = std::make_shared<SequenceCore>();
   core->SetTarget(std::move(target));
-  TweenSystem::Of(Game::Current()).Add(core);
+  Game::Current().Require<TweenSystem>().Add(core);
   return Sequence(core);
 }
 

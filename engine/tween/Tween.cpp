@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Sequence.h"
@@ -30,7 +30,7 @@ Tween Make(Ref<Object> target, std::function<T()> getter, std::function<void(con
   core->end = end;
   core->lerp = lerp;
   core->duration = SaneDuration(duration);
-  TweenSystem::Of(Game::Current()).Add(core);
+  Game::Current().Require<TweenSystem>().Add(core);
   return Tween(core);
 }
 
@@ -104,15 +104,15 @@ Tween Tween::DelayedCall(Ref<Object> target, float delay, std::function<void()> 
 
 int Tween::KillAll(const Object* target, bool complete) {
   Game* g = Game::CurrentOrNull();
-  return g ? TweenSystem::Of(*g).KillTarget(target, complete) : 0;
+  return g ? g->Require<TweenSystem>().KillTarget(target, complete) : 0;
 }
 int Tween::KillAll(bool complete) {
   Game* g = Game::CurrentOrNull();
-  return g ? TweenSystem::Of(*g).KillAll(complete) : 0;
+  return g ? g->Require<TweenSystem>().KillAll(complete) : 0;
 }
 bool Tween::IsTweening(const Object* target) {
   Game* g = Game::CurrentOrNull();
-  return g && TweenSystem::Of(*g).IsTweening(target);
+  return g && g->Require<TweenSystem>().IsTweening(target);
 }
 
 // ---- Settings ----

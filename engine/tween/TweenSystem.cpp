@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 // The order among systems only matters inside one phase; tweens have phase 6 to themselves.
 [[maybe_unused]] const bool registered = [] {
-  Game::RegisterSystem(600, [](Game& g) { return std::make_unique<TweenSystem>(g); });
+  Game::RegisterSystem(SystemOrder::Tween, [](Game& g) { return std::make_unique<TweenSystem>(g); });
   return true;
 }();
 }  // namespace
@@ -20,16 +20,6 @@ TweenSystem::~TweenSystem() {
   // Handles outlive the game: mark every core finished so they read as inactive.
   for (auto& c : active_) c->killed = true;
   for (auto& c : added_) c->killed = true;
-}
-
-TweenSystem& TweenSystem::Of(Game& game) {
-  TweenSystem* s = game.system<TweenSystem>();
-  if (!s) {
-    // Only when the tween module was linked without its registration (not whole-archive).
-    Log::Error("the tween system is not registered in this game");
-    std::terminate();
-  }
-  return *s;
 }
 
 void TweenSystem::Add(std::shared_ptr<TweenCore> core) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 
@@ -15,9 +15,6 @@ class TweenSystem final : public GameSystem {
  public:
   explicit TweenSystem(Game& game) : game_(game) {}
   ~TweenSystem() override;
-  // The system of `game` (every game has one).
-  static TweenSystem& Of(Game& game);
-
   void AfterUpdate(float dt, float unscaledDt) override;
 
   void Add(std::shared_ptr<TweenCore> core);

@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/CanvasScaler.h"
@@ -17,7 +17,7 @@ namespace engine {
 float Canvas::scaleFactor() const {
   auto* scaler = GetComponent<CanvasScaler>();
   if (!scaler || !scaler->enabled()) return 1;
-  return scaler->ComputeScaleFactor(Screen::Of(game()).size());
+  return scaler->ComputeScaleFactor(game().Require<Screen>().size());
 }
 
 bool Canvas::isRootCanvas() const {
@@ -30,10 +30,10 @@ void Canvas::Awake() {
   if (renderMode != RenderMode::ScreenSpaceOverlay)
     Log::Warning(
         Str("canvas \"", gameObject()->path(), "\": only the overlay render mode is laid out; drawn as an overlay"));
-  EventSystem::Of(game()).RegisterCanvas(this);
+  game().Require<EventSystem>().RegisterCanvas(this);
 }
 
-void Canvas::OnDestroy() { EventSystem::Of(game()).UnregisterCanvas(this); }
+void Canvas::OnDestroy() { game().Require<EventSystem>().UnregisterCanvas(this); }
 
 TOVAK_REGISTER(Canvas, Component) {
   t.Field("renderMode", &Canvas::renderMode);

@@ -20,7 +20,7 @@ namespace engine {
 [[gnu::used]] static void (*const kLinkUi)() = &LinkUiModule;
 namespace {
 [[maybe_unused]] const bool registered =
-    (Game::RegisterSystem(901, [](Game& g) { return std::make_unique<EventSystem>(g); }), true);
+    (Game::RegisterSystem(SystemOrder::EventSystem, [](Game& g) { return std::make_unique<EventSystem>(g); }), true);
 
 Value PositionValue(Vector2 p) { return Value::List{p.x, p.y}; }
 }  // namespace
@@ -51,15 +51,6 @@ const char* PointerMessageName(PointerEventKind kind) {
   return "";
 }
 
-EventSystem& EventSystem::Of(Game& game) {
-  EventSystem* s = game.system<EventSystem>();
-  if (!s) {
-    Log::Error("the UI module is linked without its EventSystem (link tovak_ui whole)");
-    std::terminate();
-  }
-  return *s;
-}
-
 // ---------------------------------------------------------------- canvases and layout
 
 void EventSystem::RegisterCanvas(Canvas* canvas) {
@@ -78,7 +69,7 @@ const std::vector<UiDrawItem>& EventSystem::BuildDrawList() {
     if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
   std::stable_sort(roots_.begin(), roots_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  const Vector2 screen = Screen::Of(game_).size();
+  const Vector2 screen = game_.Require<Screen>().size();
   for (Canvas* c : roots_) {
     UiSpace space;
     space.rect = Rect(0, 0, screen.x, screen.y);
@@ -307,7 +298,7 @@ void EventSystem::PointerUp(Vector2 p) {
     Send(drag.get(), PointerEventKind::EndDrag, e);
     if (GameObject* drop = FindHandler(hit.get(), PointerEventKind::Drop)) Send(drop, PointerEventKind::Drop, e);
   } else {
-    GuiSystem::Of(game_).QueueClick(Screen::Of(game_).ScreenToGui(p));
+    game_.Require<GuiSystem>().QueueClick(game_.Require<Screen>().ScreenToGui(p));
   }
 }
 

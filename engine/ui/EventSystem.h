@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasGroup.h"
@@ -57,7 +57,6 @@ struct ClickReport {
 class EventSystem final : public GameSystem {
  public:
   explicit EventSystem(Game& game) : game_(game) {}
-  static EventSystem& Of(Game& game);
 
   // ---- Feeding ----
   void PointerMove(Vector2 position);

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/ui/GuiSystem.h"
 
 namespace engine {
 namespace {
-GuiSystem& Sys() { return GuiSystem::Of(Game::Current()); }
+GuiSystem& Sys() { return Game::Current().Require<GuiSystem>(); }
 
 void Draw(GuiDrawCall::Kind kind, const Rect& r, std::string_view text, TextAnchor align) {
   GuiSystem& s = Sys();

@@ -13,17 +13,8 @@ namespace engine {
 [[gnu::used]] static void (*const kLinkUi)() = &LinkUiModule;
 namespace {
 [[maybe_unused]] const bool registered =
-    (Game::RegisterSystem(902, [](Game&) { return std::make_unique<GuiSystem>(); }), true);
+    (Game::RegisterSystem(SystemOrder::Gui, [](Game&) { return std::make_unique<GuiSystem>(); }), true);
 }  // namespace
-
-GuiSystem& GuiSystem::Of(Game& game) {
-  GuiSystem* s = game.system<GuiSystem>();
-  if (!s) {
-    Log::Error("the UI module is linked without its GuiSystem (link tovak_ui whole)");
-    std::terminate();
-  }
-  return *s;
-}
 
 void GuiSystem::ArmClick(std::string label) { armed_.push_back(std::move(label)); }
 

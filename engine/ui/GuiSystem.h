@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/GuiPainter.h"
 
@@ -24,7 +24,6 @@ class GuiTexture;
 
 class GuiSystem final : public GameSystem {
  public:
-  static GuiSystem& Of(Game& game);
 
   // Not owned; null draws into the recorder.
   void SetPainter(GuiPainter* painter) { painter_ = painter; }

@@ -1,6 +1,6 @@
 #include "engine/ui/GuiText.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/GuiSystem.h"
 #include "engine/ui/Screen.h"
@@ -11,13 +11,13 @@
 namespace engine {
 
 Vector2 GuiText::screenPosition() const {
-  const Vector2 screen = Screen::Of(game()).size();
+  const Vector2 screen = game().Require<Screen>().size();
   const Vector3 p = transform()->position();
   return Vector2(p.x, p.y) * screen + pixelOffset;
 }
 
 Rect GuiText::guiRect() const {
-  const Screen& screen = Screen::Of(game());
+  const Screen& screen = game().Require<Screen>();
   const Vector2 block = TextMeasurer::current().Measure(text, font, effectiveFontSize());
   // The anchor point of the block sits on the position: place the block in a zero box.
   const Vector2 at = screenPosition();
@@ -27,11 +27,11 @@ Rect GuiText::guiRect() const {
 }
 
 bool GuiText::HitTest(Vector2 screenPoint) const {
-  return guiRect().Contains(Screen::Of(game()).ScreenToGui(screenPoint));
+  return guiRect().Contains(game().Require<Screen>().ScreenToGui(screenPoint));
 }
 
-void GuiText::OnEnable() { GuiSystem::Of(game()).Register(this); }
-void GuiText::OnDisable() { GuiSystem::Of(game()).Unregister(this); }
+void GuiText::OnEnable() { game().Require<GuiSystem>().Register(this); }
+void GuiText::OnDisable() { game().Require<GuiSystem>().Unregister(this); }
 
 TOVAK_REGISTER(GuiText, Component) {
   t.Field("text", &GuiText::text);

@@ -1,6 +1,6 @@
 #include "engine/ui/GuiTexture.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/GuiSystem.h"
 #include "engine/ui/Screen.h"
@@ -9,7 +9,7 @@
 namespace engine {
 
 Rect GuiTexture::screenRect() const {
-  const Vector2 screen = Screen::Of(game()).size();
+  const Vector2 screen = game().Require<Screen>().size();
   const Vector3 p = transform()->position();
   const Vector3 s = transform()->localScale();
   const Vector2 size = Vector2(s.x, s.y) * screen;
@@ -19,12 +19,12 @@ Rect GuiTexture::screenRect() const {
 
 Rect GuiTexture::guiRect() const {
   const Rect r = screenRect();
-  const Vector2 topLeft = Screen::Of(game()).ScreenToGui(Vector2(r.x, r.yMax()));
+  const Vector2 topLeft = game().Require<Screen>().ScreenToGui(Vector2(r.x, r.yMax()));
   return Rect(topLeft.x, topLeft.y, r.width, r.height);
 }
 
-void GuiTexture::OnEnable() { GuiSystem::Of(game()).Register(this); }
-void GuiTexture::OnDisable() { GuiSystem::Of(game()).Unregister(this); }
+void GuiTexture::OnEnable() { game().Require<GuiSystem>().Register(this); }
+void GuiTexture::OnDisable() { game().Require<GuiSystem>().Unregister(this); }
 
 TOVAK_REGISTER(GuiTexture, Component) {
   t.Field("texture", &GuiTexture::texture);

@@ -1,6 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
@@ -47,7 +47,7 @@ UiSpace RectTransform::SpaceOf(const Transform& t) {
     if (p->gameObject()->GetComponent<Canvas>()) top = n;
     ++n;
   }
-  const Screen& screen = Screen::Of(t.game());
+  const Screen& screen = t.game().Require<Screen>();
   UiSpace space;
   space.rect = Rect(0, 0, screen.size().x, screen.size().y);
   int start = n - 1;
@@ -73,7 +73,7 @@ Rect RectTransform::rect() const {
     parentSize = LocalSize(SpaceOf(*transform()));
     return Rect(-pivot.x * parentSize.x, -pivot.y * parentSize.y, parentSize.x, parentSize.y);
   }
-  parentSize = parent ? LocalSize(SpaceOf(*parent)) : Screen::Of(game()).size();
+  parentSize = parent ? LocalSize(SpaceOf(*parent)) : game().Require<Screen>().size();
   const Vector2 size = (anchorMax - anchorMin) * parentSize + sizeDelta;
   return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
 }
@@ -96,7 +96,7 @@ void RectTransform::Stretch() {
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   if (axis != 0 && axis != 1) return;
   const Transform* parent = transform()->parent();
-  Vector2 parentSize = parent ? LocalSize(SpaceOf(*parent)) : Screen::Of(game()).size();
+  Vector2 parentSize = parent ? LocalSize(SpaceOf(*parent)) : game().Require<Screen>().size();
   sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize[axis];
 }
 

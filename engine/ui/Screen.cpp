@@ -10,22 +10,12 @@ namespace engine {
 [[gnu::used]] static void (*const kLinkUi)() = &LinkUiModule;
 namespace {
 [[maybe_unused]] const bool registered =
-    (Game::RegisterSystem(900, [](Game&) { return std::make_unique<Screen>(); }), true);
+    (Game::RegisterSystem(SystemOrder::Screen, [](Game&) { return std::make_unique<Screen>(); }), true);
 }  // namespace
 
-Screen& Screen::Of(Game& game) {
-  Screen* s = game.system<Screen>();
-  // Every game gets one from the static registration; its absence is a link fault.
-  if (!s) {
-    Log::Error("the UI module is linked without its Screen system (link tovak_ui whole)");
-    std::terminate();
-  }
-  return *s;
-}
-
-int Screen::width() { return Of(Game::Current()).width_; }
-int Screen::height() { return Of(Game::Current()).height_; }
-void Screen::SetResolution(int width, int height) { Of(Game::Current()).Resize(width, height); }
+int Screen::width() { return Game::Current().Require<Screen>().width_; }
+int Screen::height() { return Game::Current().Require<Screen>().height_; }
+void Screen::SetResolution(int width, int height) { Game::Current().Require<Screen>().Resize(width, height); }
 
 bool Screen::Resize(int width, int height) {
   if (width <= 0 || height <= 0) {

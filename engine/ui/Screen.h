@@ -5,7 +5,7 @@
 // Coordinates: canvas layout, pointer events and Input::mousePosition use the bottom-left
 // corner as origin with y up; the immediate-mode GUI (Gui, GuiPainter) uses the top-left
 // corner with y down. Screen::GuiToScreen / ScreenToGui convert.
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -20,7 +20,6 @@ class Screen final : public GameSystem {
   static int height();
   // Non-positive sizes are refused with a log line (layout would divide by them).
   static void SetResolution(int width, int height);
-  static Screen& Of(Game& game);
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }

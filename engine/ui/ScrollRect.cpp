@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
@@ -73,6 +73,13 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
   SetAxis(1, n.y);
 }
 
+// GCC 12 at -O3 reports a dangling pointer to `scale` below, though `scale` is in scope at
+// each of its uses and the optimised code reads it only there: a false positive of that
+// release's -Wdangling-pointer, set off by inlining Clamp and Changed.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void ScrollRect::MoveContent(Vector2 delta) {
   RectTransform* ct = content.get();
   if (!ct) return;
@@ -82,6 +89,9 @@ void ScrollRect::MoveContent(Vector2 delta) {
   Clamp();
   Changed();
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic pop
+#endif
 
 void ScrollRect::Clamp() {
   RectTransform* ct = content.get();

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
+#include "engine/core/Warnings.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/UiReflect.h"
 
@@ -37,6 +38,7 @@ std::string UiEvent::Validate(const UiCall& call) const {
   return {};
 }
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 void UiEvent::Invoke(const Value& value, const GameObject* owner, const char* eventName) const {
   // Named now: a call may unload the scene the widget is in.
   const std::string ownerPath = owner ? owner->path() : std::string("?");
@@ -76,6 +78,7 @@ void UiEvent::Invoke(const Value& value, const GameObject* owner, const char* ev
     }
   }
 }
+TOVAK_GCC12_STRING_RESTRICT_END
 
 // ---- content form ----
 

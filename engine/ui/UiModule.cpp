@@ -35,8 +35,8 @@ namespace {
 // (and its registrations) into the link.
 [[gnu::used]] const auto kEveryPart =
     std::make_tuple(&Button::Press, &Canvas::scaleFactor, &CanvasGroup::Evaluate, &CanvasScaler::ComputeScaleFactor,
-                    &EventSystem::Of, &Graphic::rectTransform, &Gui::Button, &GuiSystem::Of, &GuiText::screenPosition,
-                    &GuiTexture::screenRect, &Image::SetFillAmount, &Mask::Awake, &RectTransform::SpaceOf, &Screen::Of,
+                    &EventSystem::SceneLoaded, &Graphic::rectTransform, &Gui::Button, &GuiSystem::Render, &GuiText::screenPosition,
+                    &GuiTexture::screenRect, &Image::SetFillAmount, &Mask::Awake, &RectTransform::SpaceOf, &Screen::width,
                     &ScrollRect::normalizedPosition, &Scrollbar::SetValue, &Selectable::IsInteractable,
                     &Slider::SetValue, &Text::AlignIn, &TextMeasurer::current, &TextMesh::worldSize, &Toggle::SetIsOn,
                     &ToggleGroup::AnyTogglesOn, &UiEvent::Validate, &ClickUiPath, &UiTweens::ScalePop);

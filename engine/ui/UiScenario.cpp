@@ -1,6 +1,6 @@
 #include "engine/ui/UiScenario.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -29,7 +29,7 @@ std::string ClickUiPath(Game& game, std::string_view path) {
   const Vector2 centre = box.center();
   const bool interactable = widget->IsInteractable();
   const ObjectHandle want = go->handle();  // the click may destroy the object
-  const ClickReport report = EventSystem::Of(game).Click(centre);
+  const ClickReport report = game.Require<EventSystem>().Click(centre);
   const std::string at = Str("the click at (", centre.x, ", ", centre.y, ")");
   if (report.clickHandle != want) {
     if (!report.clickPath.empty()) return Str(at, " on ", quoted, " went to \"", report.clickPath, "\": it is covered");
@@ -42,7 +42,7 @@ std::string ClickUiPath(Game& game, std::string_view path) {
 
 std::string ClickGuiButton(Game& game, std::string_view label) {
   if (label.empty()) return "a GUI click needs a button label";
-  GuiSystem::Of(game).ArmClick(std::string(label));
+  game.Require<GuiSystem>().ArmClick(std::string(label));
   game.SetGuiPass(true);
   return {};
 }

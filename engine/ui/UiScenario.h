@@ -7,7 +7,7 @@
 // run when it returns); a non-empty err fails the step with that message. For buttons drawn
 // by OnGUI, {"click": {"gui": "Start"}} maps to
 //   ClickGuiButton(game, "Start");  then the next frame runs the pass, and
-//   GuiSystem::Of(game).TakeMissedClicks() after it names the labels no button took.
+//   game.Require<GuiSystem>().TakeMissedClicks() after it names the labels no button took.
 #include <string>
 #include <string_view>
 

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 [[maybe_unused]] const bool registered = [] {
   SetScenarioClickHooks({&ClickUiPath, &ClickGuiButton,
-                         [](Game& g) { return GuiSystem::Of(g).TakeMissedClicks(); }});
+                         [](Game& g) { return g.Require<GuiSystem>().TakeMissedClicks(); }});
   return true;
 }();
 }  // namespace

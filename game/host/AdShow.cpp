@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "game/host/ClientIde.h"
 #include "game/host/ClientIdeSystem.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

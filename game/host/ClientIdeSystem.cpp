@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/host/HostActivity.h"
 #include "game/host/ClientIde.h"
 

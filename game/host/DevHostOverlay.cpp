@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/DevHost.h"
 #include "engine/input/Input.h"

@@ -1,6 +1,6 @@
 #include "game/host/JOperateFunction.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "game/host/JOperate.h"

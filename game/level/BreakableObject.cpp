@@ -1,7 +1,7 @@
 #include "game/level/BreakableObject.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"

@@ -1,6 +1,6 @@
 #include "game/level/PropRewards.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/player/FPSPlayer.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Reflect.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "game/player/FPSPlayer.h"
 #include "game/player/PickupSupport.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/Reflect.h"
 #include "game/player/CameraControl.h"

@@ -1,6 +1,6 @@
 #include "game/player/HealthPickup.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "game/player/FPSPlayer.h"
 #include "game/player/PickupSupport.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Gui.h"

@@ -1,6 +1,6 @@
 #include "game/player/PlayerContext.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/player/CameraControl.h"

@@ -1,6 +1,6 @@
 #include "game/player/WeaponPivot.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "game/player/FPSPlayer.h"

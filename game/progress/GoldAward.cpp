@@ -2,11 +2,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Warnings.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ProgressKeys.h"
 
 namespace game {
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 void AwardGold(int amount, engine::GameObject* popup) {
   if (popup) {
     // Off and on in the same frame: its showing animation starts over even mid-show.
@@ -19,5 +21,6 @@ void AwardGold(int amount, engine::GameObject* popup) {
   }
   Set(keys::GoldLevel, Get(keys::GoldLevel) + amount);
 }
+TOVAK_GCC12_STRING_RESTRICT_END
 
 }  // namespace game

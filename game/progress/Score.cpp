@@ -1,6 +1,7 @@
 #include "game/progress/Score.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
+#include "engine/core/Warnings.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/TextMesh.h"
 #include "game/progress/GoldText.h"
@@ -10,7 +11,9 @@
 
 namespace game {
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 std::string Score::Label() const { return "+" + std::to_string(score); }
+TOVAK_GCC12_STRING_RESTRICT_END
 std::string Scoreheadshot::Label() const { return "HEADSHOT \n +" + std::to_string(score); }
 
 void Score::OnEnable() {

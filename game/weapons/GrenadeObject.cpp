@@ -1,6 +1,6 @@
 #include "game/weapons/GrenadeObject.h"
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 #include "game/level/ExplosiveObject.h"
 #include "game/weapons/WeaponBehavior.h"

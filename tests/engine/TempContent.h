@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine::testing_support {
 

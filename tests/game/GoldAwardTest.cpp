@@ -2,7 +2,7 @@
 // and add both; the level controller's static rules.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/progress/LevelController.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine::test {

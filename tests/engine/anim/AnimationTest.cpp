@@ -241,7 +241,7 @@ TEST_F(AnimFixture, DisabledOrDestroyedAnimationsStopWriting) {
   EXPECT_FLOAT_EQ(x(), 0.25f);
   game.Destroy(go);
   Frames(2);
-  EXPECT_EQ(AnimationSystem::Of(game).animatedCount(), 0u);
+  EXPECT_EQ(game.Require<AnimationSystem>().animatedCount(), 0u);
 }
 
 TEST_F(AnimFixture, TargetsDestroyedAndMadeAgainAreFoundOnTheNextPlay) {

@@ -14,7 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 
 namespace engine::test {
@@ -52,7 +52,7 @@ class AudioGameTest : public ::testing::Test {
     AudioListener::volume = 1;
     AudioListener::pause = false;
     game = std::make_unique<Game>(Config());
-    audio = AudioSystem::Of(*game);
+    audio = game->Find<AudioSystem>();
     ASSERT_NE(audio, nullptr);
     ASSERT_EQ(audio->device().name(), "null");
     device = static_cast<NullAudioDevice*>(&audio->device());

@@ -1,7 +1,7 @@
 // Transform: hierarchy, world and local pose, axes, Euler read-back, re-parenting.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 
 namespace engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DesktopHost.h"
 #include "engine/platform/PngCodec.h"

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/platform/FontLibrary.h"
 #include "engine/platform/PrimitiveMeshes.h"
 #include "engine/platform/SceneRenderer.h"

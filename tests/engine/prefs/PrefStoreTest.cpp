@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
+#include "engine/core/Warnings.h"
 #include "engine/prefs/SqlitePrefStore.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
@@ -279,6 +280,7 @@ TEST_P(StoreContract, WritesAreVisibleAtOnceAndDirtyUntilSaved) {
   EXPECT_EQ(log_.warnings() + log_.errors(), 0) << log_.all();
 }
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 TEST_P(StoreContract, ManyKeys) {
   for (int n = 0; n < 3000; ++n) store_->SetInt("k" + std::to_string(n), n * 7);
   for (int n = 0; n < 3000; n += 3) store_->DeleteKey("k" + std::to_string(n));
@@ -286,6 +288,7 @@ TEST_P(StoreContract, ManyKeys) {
   EXPECT_EQ(store_->size(), 2000u);
   for (int n = 0; n < 3000; ++n) EXPECT_EQ(store_->GetInt("k" + std::to_string(n), -1), n % 3 == 0 ? -1 : n * 7);
 }
+TOVAK_GCC12_STRING_RESTRICT_END
 
 INSTANTIATE_TEST_SUITE_P(Backends, StoreContract, ::testing::Values(Backend{"memory", false}, Backend{"sqlite", true}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/Warnings.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/SqlitePrefStore.h"
@@ -62,6 +63,7 @@ TEST_F(SqlitePrefs, ChangesWithoutSaveAreNotKept) {
   EXPECT_FALSE(store->HasKey("unsaved"));
 }
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 TEST_F(SqlitePrefs, DeleteAllThenSaveIsEmptyOnReopen) {
   {
     auto store = open();
@@ -78,6 +80,7 @@ TEST_F(SqlitePrefs, DeleteAllThenSaveIsEmptyOnReopen) {
   EXPECT_EQ(store->size(), 0u);
   EXPECT_TRUE(store->List().empty());
 }
+TOVAK_GCC12_STRING_RESTRICT_END
 
 TEST_F(SqlitePrefs, CreatesParentFolders) {
   fs::path nested = dir_ / "a" / "b c" / "数据" / "prefs.sqlite";
@@ -408,6 +411,7 @@ TEST_F(SqlitePrefs, FailedSaveKeepsChangesAndTheNextSaveWritesThem) {
   EXPECT_EQ(reopened->GetFloat("while locked"), 2.5f);
 }
 
+TOVAK_GCC12_STRING_RESTRICT_BEGIN
 TEST_F(SqlitePrefs, FailedDeleteAllIsRetried) {
   auto store = open({.busyTimeoutMs = 50});
   for (int n = 0; n < 10; ++n) store->SetInt("k" + std::to_string(n), n);
@@ -426,6 +430,7 @@ TEST_F(SqlitePrefs, FailedDeleteAllIsRetried) {
   ASSERT_EQ(reopened->size(), 1u);
   EXPECT_EQ(reopened->GetInt("only"), 1);
 }
+TOVAK_GCC12_STRING_RESTRICT_END
 
 // ---------------------------------------------------------------------------------------
 

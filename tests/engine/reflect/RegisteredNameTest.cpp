@@ -8,7 +8,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scenario/ScenarioRunner.h"

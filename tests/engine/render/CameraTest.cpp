@@ -1,7 +1,7 @@
 // Camera projections (left-handed, perspective) and finding the main camera.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/render/Camera.h"
 
 namespace engine::test {

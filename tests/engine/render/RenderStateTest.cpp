@@ -1,7 +1,7 @@
 // Renderer, light and particle state, and their reflected names.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

@@ -2,7 +2,7 @@
 // restarts by name, and the end of routines with their object.
 #include <gtest/gtest.h>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 

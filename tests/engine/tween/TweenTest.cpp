@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/tween/Sequence.h"
@@ -199,7 +199,7 @@ TEST_F(TweenFixture, ControlKillCompletePauseAndKillByTarget) {
   EXPECT_FALSE(Tween::IsTweening(glow));
   EXPECT_EQ(Tween::KillAll(go->transform(), true), 1);
   EXPECT_EQ(go->transform()->localPosition(), Vector3(1, 1, 1));
-  EXPECT_EQ(TweenSystem::Of(game).activeCount(), 0u);
+  EXPECT_EQ(game.Require<TweenSystem>().activeCount(), 0u);
 }
 
 TEST_F(TweenFixture, DestroyedTargetEndsQuietly) {
@@ -224,7 +224,7 @@ TEST_F(TweenFixture, DestroyedTargetEndsQuietly) {
   // Handles on ended tweens are harmless.
   t.SetEase(Ease::InBack).Pause().Kill(true);
   EXPECT_EQ(t.duration(), 0.0f);
-  EXPECT_EQ(TweenSystem::Of(game).activeCount(), 0u);
+  EXPECT_EQ(game.Require<TweenSystem>().activeCount(), 0u);
 }
 
 TEST_F(TweenFixture, TransformShortcutsReachTheirEnds) {

@@ -113,7 +113,7 @@ TEST_F(Click, ClickUiPathNamesMissingPiecesAndNonButtons) {
 
 TEST_F(Click, PressAndReleaseMustLandOnTheSameButton) {
   Load(Menu(kBindings));
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   es.PointerDown({150, 120});
   es.PointerUp({600, 600});  // released off the button
   es.PointerDown({600, 600});
@@ -147,7 +147,7 @@ TEST_F(Click, GameComponentsHearPointerEventsAsMessages) {
            Box(0, 0, 100, 100), R"(, {"type": "PointerListener"}], "children": [
         {"name": "Face", "components": [)",
            Box(10, 10, 50, 50), R"(, {"type": "Image"}]}]}]}])"));
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   auto* l = Get<PointerListener>("Canvas/Pad");
   es.PointerMove({20, 20});  // over the child graphic: the event bubbles up to the listener
   es.PointerDown({20, 20});
@@ -183,7 +183,7 @@ std::string ScrollList(bool masked) {
 
 TEST_F(Click, ADragTakenByAScrollListCancelsTheButtonPress) {
   Load(ScrollList(false));
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   auto* content = Get<RectTransform>("Canvas/List/Content");
   // The row is at y 100..150 on screen; drag it down by 60 px: scrolling up the list.
   es.PointerDown({100, 120});
@@ -280,7 +280,7 @@ TEST_F(Click, AButtonThatUnloadsItsOwnSceneEndsTheClickSafely) {
   EXPECT_NE(lines[0].find("onClick of \"Canvas/Menu/Continue\", call 2: the target object is gone"), std::string::npos)
       << lines[0];
   game.Frame(0.02f);
-  EventSystem::Of(game).Click({150, 120});
+  game.Require<EventSystem>().Click({150, 120});
 }
 
 TEST_F(Click, ACopiedPanelCallsIntoTheCopy) {

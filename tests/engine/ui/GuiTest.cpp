@@ -42,12 +42,12 @@ TEST_F(GuiPass, AButtonArmedByLabelFiresOnceInTheNextPass) {
   EXPECT_EQ(menu->resumed, 1);
   game.Frame(0.02f);
   EXPECT_EQ(menu->resumed, 1);
-  const auto& drawn = GuiSystem::Of(game).recorded();
+  const auto& drawn = game.Require<GuiSystem>().recorded();
   ASSERT_EQ(drawn.size(), 3u);
   EXPECT_EQ(drawn[0].kind, GuiDrawCall::Kind::Box);
   EXPECT_EQ(drawn[1].text, "Resume");
   EXPECT_FALSE(drawn[2].enabled);
-  EXPECT_TRUE(GuiSystem::Of(game).TakeMissedClicks().empty());
+  EXPECT_TRUE(game.Require<GuiSystem>().TakeMissedClicks().empty());
 }
 
 TEST_F(GuiPass, ALabelNoEnabledButtonTakesIsReportedAsMissed) {
@@ -57,13 +57,13 @@ TEST_F(GuiPass, ALabelNoEnabledButtonTakesIsReportedAsMissed) {
   game.Frame(0.02f);
   Log::SetEcho(true);
   EXPECT_EQ(menu->quit, 0);
-  EXPECT_EQ(GuiSystem::Of(game).TakeMissedClicks(), (std::vector<std::string>{"Quit", "Options"}));
+  EXPECT_EQ(game.Require<GuiSystem>().TakeMissedClicks(), (std::vector<std::string>{"Quit", "Options"}));
   EXPECT_NE(ClickGuiButton(game, ""), "");
 }
 
 TEST_F(GuiPass, APointerClickHitsTheButtonUnderIt) {
   game.SetGuiPass(true);
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   es.Click({50, 720 - 90});  // GUI (50, 90): the disabled Quit button
   game.Frame(0.02f);
   es.Click({50, 720 - 40});  // GUI (50, 40): Resume
@@ -86,13 +86,13 @@ TEST_F(GuiPass, ScreenTextsAndTexturesArePlacedFromTheViewport) {
   EXPECT_EQ(Get<GuiTexture>("Icon")->guiRect(), Rect(10, 668, 64, 32));
   game.SetGuiPass(true);
   game.Frame(0.02f);
-  const auto& drawn = GuiSystem::Of(game).recorded();
+  const auto& drawn = game.Require<GuiSystem>().recorded();
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].text, "UI/Heart");
   EXPECT_EQ(drawn[1].text, "Score: 10");
   text->SetEnabled(false);
   game.Frame(0.02f);
-  EXPECT_EQ(GuiSystem::Of(game).recorded().size(), 1u);
+  EXPECT_EQ(game.Require<GuiSystem>().recorded().size(), 1u);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(Layout, ScalerFitsTheReferenceResolutionForEachScreenSize) {
   };
   for (const Case& c : cases) {
     LoadHud(c.match);
-    ASSERT_TRUE(Screen::Of(game).Resize(c.w, c.h));
+    ASSERT_TRUE(game.Require<Screen>().Resize(c.w, c.h));
     const std::string what = Str(c.w, "x", c.h, " match ", c.match);
     const float f = c.factor, W = static_cast<float>(c.w), H = static_cast<float>(c.h);
     EXPECT_NEAR(Get<Canvas>("Canvas")->scaleFactor(), f, 1e-4f) << what;
@@ -71,7 +71,7 @@ TEST_F(Layout, ScalerFitsTheReferenceResolutionForEachScreenSize) {
 
 TEST_F(Layout, LocalRectAndCornersFollowThePivot) {
   LoadHud(0);
-  Screen::Of(game).Resize(800, 600);
+  game.Require<Screen>().Resize(800, 600);
   auto* corner = Get<RectTransform>("Canvas/Corner");
   EXPECT_EQ(corner->rect(), Rect(-200, -50, 200, 50));
   EXPECT_EQ(Get<RectTransform>("Canvas/Frame")->rect(), Rect(-390, -290, 780, 580));
@@ -103,13 +103,13 @@ TEST_F(Layout, DegenerateScalerSettingsKeepAUsableFactor) {
 
 TEST_F(Layout, ScreenRefusesNonPositiveSizes) {
   Log::SetEcho(false);
-  EXPECT_FALSE(Screen::Of(game).Resize(0, 720));
-  EXPECT_FALSE(Screen::Of(game).Resize(1280, -1));
+  EXPECT_FALSE(game.Require<Screen>().Resize(0, 720));
+  EXPECT_FALSE(game.Require<Screen>().Resize(1280, -1));
   Log::SetEcho(true);
   EXPECT_EQ(Screen::width(), 1280);
   EXPECT_EQ(Screen::height(), 720);
   Screen::SetResolution(640, 480);
-  EXPECT_EQ(Screen::Of(game).size(), Vector2(640, 480));
+  EXPECT_EQ(game.Require<Screen>().size(), Vector2(640, 480));
 }
 
 TEST_F(Layout, WidgetsGetARectTransformWhenContentLeavesItOut) {

@@ -64,7 +64,7 @@ TEST_F(Widgets, SliderRangeAndValueMayComeInAnyOrder) {
 
 TEST_F(Widgets, SliderFollowsThePointerAndReportsChanges) {
   Slider* s = LoadSlider(R"("minValue": 0, "maxValue": 10, "wholeNumbers": true)");
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   game.time().timeScale = 0;
   es.PointerDown({150, 110});  // a quarter along: 2.5 rounds to 2
   EXPECT_FLOAT_EQ(s->value(), 2);
@@ -144,7 +144,7 @@ TEST_F(Scroll, DraggingAndTheWheelStopAtTheContentEdges) {
       {{80, -90}, {0, -400}},     // past the left and top edges
       {{0, 1000}, {0, 0}},        // past the bottom edge
   };
-  auto& es = EventSystem::Of(game);
+  auto& es = game.Require<EventSystem>();
   for (const Case& c : cases) {
     content->anchoredPosition = Vector2(0, -400);
     const Vector2 from(200, 200);

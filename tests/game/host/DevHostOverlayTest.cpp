@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/DevHost.h"
 #include "engine/ui/GuiSystem.h"
@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 bool Drawn(engine::Game& game, std::string_view text) {
-  for (const auto& call : engine::GuiSystem::Of(game).recorded())
+  for (const auto& call : game.Require<engine::GuiSystem>().recorded())
     if (call.text == text) return true;
   return false;
 }

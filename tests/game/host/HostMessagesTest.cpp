@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/host/HostActivity.h"

@@ -1,7 +1,10 @@
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
+
+#include <cxxabi.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/content/ContentLibrary.h"
@@ -16,7 +19,7 @@ namespace {
 thread_local Game* g_current = nullptr;
 
 struct SystemEntry {
-  int order;
+  SystemOrder order;
   Game::SystemFactory factory;
 };
 std::vector<SystemEntry>& systemFactories() {
@@ -28,9 +31,9 @@ std::vector<SystemEntry>& systemFactories() {
 
 // ---------------------------------------------------------------- construction
 
-Game::Game(GameConfig config) : config_(std::move(config)), random_(config_.seed) {
+Game::Game(GameConfig config) : World(*this), config_(std::move(config)), random_(config_.seed) {
   previousCurrent_ = g_current;
-  g_current = this;
+  SetCurrent(this);
   time_.fixedDeltaTime = config_.fixedDeltaTime;
   host_ = config_.host;
   if (host_) host_->Attach(&hostInbox_);
@@ -42,6 +45,7 @@ Game::Game(GameConfig config) : config_(std::move(config)), random_(config_.seed
   }
   Prefs::Bind(prefs_);
   content_ = std::make_unique<ContentLibrary>(*this, config_.contentRoot);
+  Resources::Bind(content_.get());
   activeScene_ = std::make_unique<Scene>(*this, "Untitled", -1);
   persistentScene_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
   auto factories = systemFactories();
@@ -65,7 +69,7 @@ Game::~Game() {
   systems_.clear();
   if (host_) host_->Attach(nullptr);
   if (Prefs::bound() == prefs_) Prefs::Bind(nullptr);
-  if (g_current == this) g_current = nullptr;
+  if (g_current == this) SetCurrent(nullptr);
 }
 
 Game& Game::Current() {
@@ -79,12 +83,27 @@ Game& Game::Current() {
 Game* Game::CurrentOrNull() { return g_current; }
 
 void Game::MakeCurrent() {
-  g_current = this;
+  SetCurrent(this);
   Prefs::Bind(prefs_);
 }
 
-void Game::RegisterSystem(int order, SystemFactory factory) {
+void Game::SetCurrent(Game* game) {
+  g_current = game;
+  World::SetCurrent(game);
+  Input::Bind(game ? &game->input_ : nullptr);
+  Resources::Bind(game ? game->content_.get() : nullptr);
+}
+
+void Game::RegisterSystem(SystemOrder order, SystemFactory factory) {
   systemFactories().push_back({order, std::move(factory)});
+}
+
+void Game::MissingSystem(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  Log::Error(Str("this game has no ", status == 0 && name ? name.get() : type.name(),
+                 ": its module is linked without its registration (link it whole)"));
+  std::terminate();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -247,8 +266,6 @@ void Game::UpdateLive(Component& c) {
     Log::Error(Str("exception in ", c.type().name, shouldLive ? ".OnEnable: " : ".OnDisable: ", e.what()));
   }
 }
-
-void Game::BeginActivationBatch() { ++batchDepth_; }
 
 void Game::EndActivationBatch() {
   if (--batchDepth_ > 0) return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/host/HostActivity.h"
 #include "engine/input/Input.h"
 #include "engine/math/Rng.h"
@@ -36,6 +38,30 @@ class GameSystem {
   virtual void SceneLoaded(Scene&) {}
   virtual void FrameEnd() {}                                       // phase 10, after destroys
 };
+
+// Where an engine module's system sits: within every frame phase, the systems that join it
+// run in this order, lowest first. A module's system takes part only in the phases whose
+// hooks it overrides, so the order matters where two share a phase:
+enum class SystemOrder : int {
+  // Phase 4 alone; in phase 7 its pass over moved static colliders comes before Animation.
+  Physics = 100,
+  // Bakes the navigation mesh when a scene loads; moves agents in phase 6, before Tween.
+  Navigation = 300,
+  // Mixes at frame end (phase 10), before the GUI closes its pass.
+  Audio = 500,
+  // Phase 6, after the agents moved.
+  Tween = 600,
+  // Phase 7: clips write their curves after tweens, so animation has the last word.
+  Animation = 700,
+  // The UI last: the screen size, then the event system (reset on scene load), then the
+  // immediate-mode GUI (its render pass and its end-of-frame check of missed clicks).
+  Screen = 900,
+  EventSystem = 901,
+  Gui = 902,
+};
+// The slot right before or after a named one (probes that time a system).
+constexpr SystemOrder Before(SystemOrder o) { return static_cast<SystemOrder>(static_cast<int>(o) - 1); }
+constexpr SystemOrder After(SystemOrder o) { return static_cast<SystemOrder>(static_cast<int>(o) + 1); }
 
 struct GameConfig {
   std::uint64_t seed = 1;
@@ -67,7 +93,7 @@ struct TimeState {
   bool inFixedStep = false;
 };
 
-class Game {
+class Game final : public World {
  public:
   explicit Game(GameConfig config = {});
   ~Game();
@@ -98,17 +124,17 @@ class Game {
 
   // ---- Objects ----
   // A new active object (in the active scene unless a parent is given).
-  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr) override;
   // Clones an object or prefab with its components and children. References inside the
   // original point into the copy; the copy keeps the original's name.
-  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) override;
   GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                           Transform* parent = nullptr);
   // At the end of the frame (or after `delay` seconds of game time); children go too.
-  void Destroy(GameObject* object, float delay = 0);
+  void Destroy(GameObject* object, float delay = 0) override;
   void Destroy(Component* component, float delay = 0);
   // Moves a root object (and its children) to the scene that survives loads.
-  void DontDestroyOnLoad(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object) override;
 
   // ---- Finding (over every loaded scene: the active one, then the surviving one) ----
   // A path with '/' names a root then children ("Player/Main Camera", inactive included);
@@ -157,28 +183,37 @@ class Game {
   // Audio clock source; by default the clock follows unscaled time.
   void SetDspClock(std::function<double()> clock) { dspClock_ = std::move(clock); }
 
-  template <typename T>
-  T* system() const {
+  // The engine system of type S (or derived from it); null when this game has none (a
+  // module that is optional, such as audio, or was not linked).
+  template <typename S>
+  S* Find() const {
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
     return nullptr;
   }
+  // The engine system of type S, which this game must have: its absence means the module
+  // was linked without its registration (not whole-archive), so it is logged and the
+  // process terminates.
+  template <typename S>
+  S& Require() const {
+    if (S* s = Find<S>()) return *s;
+    MissingSystem(typeid(S));
+  }
+  template <typename S>
+  S* system() const { return Find<S>(); }  // older name of Find, still used by the physics module
   using SystemFactory = std::function<std::unique_ptr<GameSystem>(Game&)>;
   // Engine modules add their systems here from static initialisers; every game gets one of
-  // each, in `order`.
-  static void RegisterSystem(int order, SystemFactory factory);
+  // each (unless the factory returns null), ordered by `order`, then by registration.
+  static void RegisterSystem(SystemOrder order, SystemFactory factory);
 
-  // ---- Internals used by GameObject, Component and the routines ----
-  void UpdateLive(Component& c);        // fire Awake/OnEnable/OnDisable to match the state
-  void StopRoutinesOf(Component& c, std::string_view name = {}, bool all = true);
-  void StartRoutineTask(Component& owner, std::string_view name, Routine routine);
-  bool IsRoutineRunning(const Component& owner, std::string_view name) const;
-  std::uint64_t NextSeq() { return ++seq_; }
-  // While a batch is open, activation hooks wait; closing the outermost batch runs Awake
-  // and OnEnable of everything created in it, in creation order.
-  void BeginActivationBatch();
-  void EndActivationBatch();
-  bool hooksSuspended() const { return batchDepth_ > 0; }
+  double realtimeSinceStartup() const override { return time_.realtimeSinceStartup; }
+
+  // ---- Internals used by GameObject, Component and the routines (see World) ----
+  void UpdateLive(Component& c) override;
+  void StopRoutinesOf(Component& c, std::string_view name = {}, bool all = true) override;
+  void StartRoutineTask(Component& owner, std::string_view name, Routine routine) override;
+  bool IsRoutineRunning(const Component& owner, std::string_view name) const override;
+  void EndActivationBatch() override;
 
  private:
   friend class GameObject;
@@ -192,6 +227,9 @@ class Game {
     double when = 0;
   };
 
+  [[noreturn]] static void MissingSystem(const std::type_info& type);
+  // The one place that makes a game (or none) current: the facades of the layers below read it.
+  static void SetCurrent(Game* game);
   void DeliverHostMessages();
   void RunStarts();
   void RunFixedSteps();
@@ -231,11 +269,8 @@ class Game {
   std::vector<Ref<Component>> destroyComponentQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<std::unique_ptr<RoutineTask>> routines_;
-  std::vector<GameObject*> batchObjects_;
-  int batchDepth_ = 0;
   int resumeDepth_ = 0;
   std::string pendingScene_;
-  std::uint64_t seq_ = 0;
   bool guiPass_ = false;
   bool inFrame_ = false;
   Game* previousCurrent_ = nullptr;
@@ -269,42 +304,7 @@ struct Random {
   static void InitState(std::uint64_t seed);
 };
 
-// ---- Template definitions needing the full types ----
-template <typename T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  if (!includeInactive && !activeInHierarchy_) return nullptr;
-  if (auto* c = GetComponent<T>()) return c;
-  for (Transform* child : transform_->children())
-    if (auto* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
-  return nullptr;
-}
-
-template <typename T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
-  std::vector<T*> out;
-  std::vector<GameObject*> objs;
-  const_cast<GameObject*>(this)->Collect(objs, includeInactive);
-  for (GameObject* o : objs)
-    for (T* c : o->GetComponents<T>()) out.push_back(c);
-  return out;
-}
-
-template <typename T>
-T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (auto* c = t->gameObject()->GetComponent<T>()) return c;
-  return nullptr;
-}
-
-template <typename T>
-T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <typename T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-  return gameObject_->GetComponentInChildren<T>(includeInactive);
-}
-template <typename T>
-T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-
+// ---- Template definitions ----
 template <typename T>
 T* Game::FindObjectOfType(bool includeInactive) const {
   for (Scene* s : {activeScene_.get(), persistentScene_.get()})

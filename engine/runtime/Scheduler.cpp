@@ -1,7 +1,7 @@
 // The routine scheduler: the part of Game that starts, resumes and stops routines.
 #include <algorithm>
 
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
 #include "engine/routine/RoutineTask.h"
 
