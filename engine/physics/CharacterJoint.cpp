@@ -13,7 +13,7 @@ CharacterJoint::~CharacterJoint() {
 bool CharacterJoint::isJoined() const { return proxy_ && proxy_->constraint; }
 
 void CharacterJoint::OnEnable() {
-  if (auto* w = game().system<PhysicsWorld>()) w->Register(*this);
+  if (auto* w = game().Find<PhysicsWorld>()) w->Register(*this);
 }
 void CharacterJoint::OnDisable() {
   if (world_) world_->Unregister(*this);

@@ -42,7 +42,7 @@ void Collider::AppendWorldTriangles(std::vector<Vector3>& vertices, std::vector<
 }
 
 void Collider::OnEnable() {
-  if (auto* w = game().system<PhysicsWorld>()) w->Register(*this);
+  if (auto* w = game().Find<PhysicsWorld>()) w->Register(*this);
 }
 
 void Collider::OnDisable() {

@@ -111,7 +111,7 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncForQuery(true); }
 
-void PhysicsWorld::Animate(float) { impl_->SyncForQuery(true); }
+void PhysicsWorld::AfterAnimate(float) { impl_->SyncForQuery(true); }
 
 int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
 int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
@@ -224,7 +224,7 @@ void PhysicsWorld::Unregister(CharacterJoint& j) {
 
 PhysicsWorld* CurrentPhysicsWorld(const char* caller) {
   Game* g = Game::CurrentOrNull();
-  PhysicsWorld* w = g ? g->system<PhysicsWorld>() : nullptr;
+  PhysicsWorld* w = g ? g->Find<PhysicsWorld>() : nullptr;
   if (!w) Log::Error(Str(caller, ": no running game with a physics world"));
   return w;
 }

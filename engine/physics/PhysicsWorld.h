@@ -43,7 +43,7 @@ class PhysicsWorld final : public GameSystem {
   void FixedStep(float dt) override;
   // Phase 7, after animation: reads every moved static collider, so that LateUpdate
   // queries see what Update, routines and animation moved.
-  void Animate(float dt) override;
+  void AfterAnimate(float dt) override;
 
   // ---- Settings ----
   Vector3 gravity() const;

@@ -30,7 +30,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (auto* w = game().system<PhysicsWorld>()) w->Register(*this);
+  if (auto* w = game().Find<PhysicsWorld>()) w->Register(*this);
 }
 void Rigidbody::OnDisable() {
   if (world_) world_->Unregister(*this);

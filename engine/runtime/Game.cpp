@@ -130,6 +130,7 @@ void Game::Frame(float dt) {
   RunRoutines(WaitKind::Frame);                // 6
   for (auto& s : systems_) s->AfterUpdate(time_.deltaTime, time_.unscaledDeltaTime);
   for (auto& s : systems_) s->Animate(time_.deltaTime);      // 7
+  for (auto& s : systems_) s->AfterAnimate(time_.deltaTime);
   Dispatch(lateList_, &Component::LateUpdate);               // 8
   for (auto& s : systems_) s->Render();                      // 9
   if (guiPass_ || !config_.headless) Dispatch(guiList_, &Component::OnGUI);

@@ -34,6 +34,7 @@ class GameSystem {
   virtual void FixedStep(float /*dt*/) {}                         // phase 4, after FixedUpdate
   virtual void AfterUpdate(float /*dt*/, float /*unscaledDt*/) {}  // phase 6 (tweens)
   virtual void Animate(float /*dt*/) {}                            // phase 7
+  virtual void AfterAnimate(float /*dt*/) {}  // phase 7, once every system's Animate ran (the posed scene)
   virtual void Render() {}                                         // phase 9
   virtual void SceneLoaded(Scene&) {}
   virtual void FrameEnd() {}                                       // phase 10, after destroys
@@ -43,7 +44,7 @@ class GameSystem {
 // run in this order, lowest first. A module's system takes part only in the phases whose
 // hooks it overrides, so the order matters where two share a phase:
 enum class SystemOrder : int {
-  // Phase 4 alone; in phase 7 its pass over moved static colliders comes before Animation.
+  // Phase 4 alone; its pass over moved static colliders follows every Animate in phase 7.
   Physics = 100,
   // Bakes the navigation mesh when a scene loads; moves agents in phase 6, before Tween.
   Navigation = 300,
@@ -115,7 +116,7 @@ class Game final : public World {
   //     waiting on the next fixed step;
   //  5. Update of all;
   //  6. routines waiting on a frame, game time, real time or a condition; tweens;
-  //  7. animation;
+  //  7. animation, then what reads the posed scene (physics takes in moved static colliders);
   //  8. LateUpdate of all;
   //  9. render and the immediate-mode GUI pass;
   // 10. deferred destroys, then a pending scene load.
@@ -199,8 +200,6 @@ class Game final : public World {
     if (S* s = Find<S>()) return *s;
     MissingSystem(typeid(S));
   }
-  template <typename S>
-  S* system() const { return Find<S>(); }  // older name of Find, still used by the physics module
   using SystemFactory = std::function<std::unique_ptr<GameSystem>(Game&)>;
   // Engine modules add their systems here from static initialisers; every game gets one of
   // each (unless the factory returns null), ordered by `order`, then by registration.

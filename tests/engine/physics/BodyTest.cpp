@@ -173,7 +173,7 @@ TEST(PhysicsBody, ChildCollidersFormOneCompoundBody) {
   EXPECT_NEAR(root->transform()->position().y, 0.5f, 0.03f);  // resting on both balls
   EXPECT_NEAR(root->transform()->position().x, 0, 0.05f);
   EXPECT_GE(log->Count("CollisionEnter:Floor"), 1);  // the body's object hears its children
-  EXPECT_EQ(game.system<PhysicsWorld>()->bodyCount(), 1);
+  EXPECT_EQ(game.Find<PhysicsWorld>()->bodyCount(), 1);
 
   // An offset collider moves the mass centre with it.
   GameObject* lop = game.CreateObject("Lopsided");
@@ -211,12 +211,12 @@ TEST(PhysicsBody, TwoBodyRagdollStaysJoined) {
     worst = std::max(worst, Distance(a, b));
   }
   EXPECT_TRUE(joint->isJoined());
-  EXPECT_EQ(game.system<PhysicsWorld>()->jointCount(), 1);
+  EXPECT_EQ(game.Find<PhysicsWorld>()->jointCount(), 1);
   EXPECT_LT(worst, 0.05f);
   EXPECT_LT(upper->transform()->position().y, 1.0f);  // both fell to the floor
 
   joint->SetEnabled(false);
-  EXPECT_EQ(game.system<PhysicsWorld>()->jointCount(), 0);
+  EXPECT_EQ(game.Find<PhysicsWorld>()->jointCount(), 0);
   upper->gameObject()->SetActive(false);  // a joined body leaving must not leave a dangling constraint
   joint->SetEnabled(true);
   Step(game, 5);

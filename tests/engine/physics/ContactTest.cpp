@@ -149,7 +149,7 @@ TEST(PhysicsContacts, DestroyingDuringContactsIsSafe) {
   }
   EXPECT_EQ(enters, exits);  // every Enter got its Exit, none without one
   EXPECT_EQ(game.Find("Ball0"), nullptr);
-  EXPECT_EQ(game.system<PhysicsWorld>()->bodyCount(), 0);
+  EXPECT_EQ(game.Find<PhysicsWorld>()->bodyCount(), 0);
 
   // A trigger destroying what enters it, while a body is destroyed outside the callbacks.
   GameObject* zone = MakeBox(game, "Zone", {0, 5, 0}, Vector3(3));

@@ -93,7 +93,7 @@ TEST(PhysicsQuery, RayAndSphereCastsAgainstEachShape) {
     SCOPED_TRACE(c.name);
     Game game;
     c.build(game);
-    game.system<PhysicsWorld>()->queriesHitTriggers = c.globalHitsTriggers;
+    game.Find<PhysicsWorld>()->queriesHitTriggers = c.globalHitsTriggers;
     GameObject* target = nullptr;
     for (const auto& o : game.activeScene().objects())
       if (o->name() == "Target") target = o.get();

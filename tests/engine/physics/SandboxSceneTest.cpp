@@ -12,7 +12,7 @@ TEST(PhysicsSandbox, LoadsAndSettles) {
   ASSERT_TRUE(game.LoadSceneNow("Sandbox"));
   EXPECT_EQ(game.content().errorCount(), 0u);
   Step(game, 250);
-  PhysicsWorld* world = game.system<PhysicsWorld>();
+  PhysicsWorld* world = game.Find<PhysicsWorld>();
   EXPECT_GE(world->colliderCount(), 20);
   EXPECT_EQ(world->jointCount(), 1);
   for (Rigidbody* rb : game.FindObjectsOfType<Rigidbody>()) {
