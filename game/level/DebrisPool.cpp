@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/combat/Layers.h"
 #include "game/level/DebrisPiece.h"
 
 namespace game {
@@ -16,8 +17,8 @@ DebrisPool& DebrisPool::Of(engine::Game& game) {
   if (auto* pool = game.FindObjectOfType<DebrisPool>()) return *pool;
   engine::GameObject* root = game.CreateObject("FractureDebris");
   // Debris bumps into the world but never into the player.
-  engine::Physics::IgnoreLayerCollision(kDebrisLayer, 11);
-  engine::Physics::IgnoreLayerCollision(kDebrisLayer, 20);
+  engine::Physics::IgnoreLayerCollision(kDebrisLayer, kPlayerLayer);
+  engine::Physics::IgnoreLayerCollision(kDebrisLayer, kPlayerViewLayer);
   return *root->AddComponent<DebrisPool>();
 }
 

@@ -16,8 +16,6 @@ namespace game {
 
 class DebrisPool : public engine::Component {
  public:
-  static constexpr int kDebrisLayer = 2;  // collides with the world, not with the player
-
   int capacity = 48;
   std::vector<engine::Ref<engine::GameObject>> pieces;
   int next = 0;

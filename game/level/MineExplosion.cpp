@@ -12,6 +12,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/combat/Layers.h"
 #include "game/level/Blast.h"
 #include "game/weapons/WeaponEffects.h"
 #include "game/level/DebrisPiece.h"
@@ -31,7 +32,7 @@ void MineExplosion::Start() {
 void MineExplosion::AlignToGround() {
   engine::RaycastHit hit;
   const engine::Vector3 from = transform()->position() + engine::Vector3(0, 0.5f, 0);
-  const int ground = (1 << 0) | (1 << 10);
+  const int ground = LayerBit(kPropLayer) | LayerBit(kGroundLayer);
   if (!engine::Physics::Raycast(from, engine::Vector3(0, -1, 0), hit, 2.0f, ground,
                                 engine::QueryTriggerInteraction::Ignore))
     return;
@@ -46,7 +47,7 @@ void MineExplosion::OnTriggerEnter(engine::Collider& other) {
   engine::GameObject* go = other.gameObject();
   // Debris of a shattered prop is only for show; it does not set mines off.
   if (go->GetComponentInParent<DebrisPiece>()) return;
-  if (go->layer() == 11 || go->layer() == 13 || other.attachedRigidbody()) Arm();
+  if (go->layer() == kPlayerLayer || go->layer() == kEnemyPartLayer || other.attachedRigidbody()) Arm();
 }
 
 void MineExplosion::ApplyDamage(float) {

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/combat/Layers.h"
 
 namespace engine {
 class Animation;
@@ -58,7 +59,7 @@ class CameraControl : public engine::Component {
   float fpZoomHeadHeight = 1.27f;
   float tpModeSwitchZoomDist = 0.65f;
   bool viewUnderwater = false;
-  int clipMask = ~((1 << 11) | (1 << 20) | (1 << 18));
+  int clipMask = kWorldMask;
   // Idle orbit of the third-person camera: after this long without action, at this speed.
   float idleRotateDelay = 6;
   float idleRotateSpeed = 10;  // degrees per second

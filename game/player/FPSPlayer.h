@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/combat/Layers.h"
 
 namespace engine {
 class AudioSource;
@@ -80,7 +81,7 @@ class FPSPlayer : public engine::Component {
   bool showAmmo = true;
   bool restarting = false;
   // Layers the use ray sees: everything but the player (11, 20) and water (18).
-  int rayMask = ~((1 << 11) | (1 << 20) | (1 << 18));
+  int rayMask = kWorldMask;
 
   // ---- Scene references ----
   engine::Ref<engine::GameObject> lifeplayerbar, pausemenu, lose, GoldText, Score, ScoreMorvek, morveks;

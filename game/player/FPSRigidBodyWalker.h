@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "game/combat/Layers.h"
 
 namespace engine {
 class Animation;
@@ -46,7 +47,7 @@ class FPSRigidBodyWalker : public engine::Component {
   float leanDistance = 0.4f;
   // Layers the ground probes and headroom checks see: all but the player's own (11, 20)
   // and water (18).
-  int groundMask = ~((1 << 11) | (1 << 20) | (1 << 18));
+  int groundMask = kWorldMask;
 
   // ---- Scene references ----
   engine::Ref<engine::GameObject> cameraObj;  // the camera pivot the look turns

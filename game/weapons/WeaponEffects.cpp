@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/combat/Layers.h"
 #include "game/progress/ProgressKeys.h"
 #include "game/weapons/FadeOutDecals.h"
 #include "game/combat/EnemyTarget.h"
@@ -208,7 +209,7 @@ const std::vector<int>* WeaponEffects::MarkListFor(const std::string& tag, bool 
 }
 
 bool WeaponEffects::TakesNoMark(const engine::GameObject& target) {
-  if (target.layer() == 9 || target.layer() == 13) return true;
+  if (target.layer() == kNoMarkLayer || target.layer() == kEnemyPartLayer) return true;
   static const char* const kNoMark[] = {"NoHitMark", "PickUp", "Flesh",       "Slender",      "kid",     "Water",
                                         "Exploder",  "Brian",  "Interactable", "Untagged"};
   for (const char* tag : kNoMark)
