@@ -85,7 +85,7 @@ void BM_ShotgunBlastEffects(benchmark::State& state) {
   for (int i = 0; i < 130; ++i) game.Frame(1.0f / 60.0f);
   auto* holder = game.FindObjectOfType<game::PlayerWeapons>();
   game::WeaponBehavior* w = holder ? holder->CurrentWeapon() : nullptr;
-  if (!w || w->projectileCount < 2) {
+  if (!w || w->firing.projectileCount < 2) {
     state.SkipWithError("no shotgun");
     return;
   }
@@ -101,7 +101,7 @@ void BM_ShotgunBlastEffects(benchmark::State& state) {
       RaycastHit hit;
       const Vector3 dir = glm::normalize(Vector3(0.02f * static_cast<float>((p + n) % 5 - 2),
                                                  0.02f * static_cast<float>(p % 3 - 1), 1));
-      if (!Physics::Raycast(origin, dir, hit, 60, w->bulletMask)) continue;
+      if (!Physics::Raycast(origin, dir, hit, 60, w->firing.bulletMask)) continue;
       if (!direct) {
         w->HitObject(hit, dir, false);
       } else if (fx) {

@@ -53,7 +53,7 @@ void BM_AutoBurstIntoHouse(benchmark::State& state) {
       state.SkipWithError("no weapon");
       return;
     }
-    w->bulletsLeft = 30;
+    w->magazine.bulletsLeft = 30;
     Transform* cam = game->Find("Main Camera")->transform();
     state.ResumeTiming();
     for (int i = 0; i < 30; ++i) {

@@ -44,6 +44,11 @@ template <typename F>
 F WeaponField(const WeaponBehavior* w, F WeaponBehavior::*field, std::type_identity_t<F> fallback) {
   return w ? w->*field : fallback;
 }
+// A setting of the held weapon, in its group; `fallback` while no weapon is held.
+template <typename G, typename F>
+F WeaponField(const WeaponBehavior* w, G WeaponBehavior::*group, F G::*field, std::type_identity_t<F> fallback) {
+  return w ? (w->*group).*field : fallback;
+}
 
 engine::Image* ImageOf(const engine::Ref<GameObject>& go) { return go ? go->GetComponent<engine::Image>() : nullptr; }
 
@@ -315,7 +320,8 @@ void FPSPlayer::Aiming(float now) {
 
 void FPSPlayer::Crosshair(float now) {
   const bool reloading = ironsights_ && ironsights_->reloading;
-  const bool hideWhenAimed = !WeaponField(CurrentWeapon(), &WeaponBehavior::showZoomedCrosshair, false);
+  const bool hideWhenAimed =
+      !WeaponField(CurrentWeapon(), &WeaponBehavior::zoom, &ZoomSettings::showZoomedCrosshair, false);
   SetActiveIf(aimingReticle, !(reloading || (zoomed && hideWhenAimed) || dead));
   const bool marker = now - hitTime < kHitMarkerTime && hitTime >= 0;
   SetActiveIf(hitmarkerReticle, marker);
@@ -378,8 +384,8 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
   KickCamera(damage, blocking);
   if (!blocking) ShowPainFlash();
   const WeaponBehavior* w = CurrentWeapon();
-  if (WeaponField(w, &WeaponBehavior::zoomIsBlock, false)) {
-    if (WeaponField(w, &WeaponBehavior::hitCancelsBlock, false))
+  if (WeaponField(w, &WeaponBehavior::block, &BlockSettings::zoomIsBlock, false)) {
+    if (WeaponField(w, &WeaponBehavior::block, &BlockSettings::hitCancelsBlock, false))
       zoomed = false;
     else
       blockState = false;
@@ -390,16 +396,20 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
 bool FPSPlayer::TryBlock(float& damage, Transform* attacker, bool isMeleeAttack, float now) {
   if (!attacker) return false;
   const WeaponBehavior* w = CurrentWeapon();
-  const float defense = WeaponField(w, &WeaponBehavior::blockDefenseAmt, 0);
-  if (!WeaponField(w, &WeaponBehavior::zoomIsBlock, false) || defense <= 0 || !zoomed) return false;
-  if (WeaponField(w, &WeaponBehavior::onlyBlockMelee, false) && !isMeleeAttack) return false;
-  const float fireRate = WeaponField(w, &WeaponBehavior::fireRate, 0);
+  const float defense = WeaponField(w, &WeaponBehavior::block, &BlockSettings::blockDefenseAmt, 0);
+  if (!WeaponField(w, &WeaponBehavior::block, &BlockSettings::zoomIsBlock, false) || defense <= 0 || !zoomed)
+    return false;
+  if (WeaponField(w, &WeaponBehavior::block, &BlockSettings::onlyBlockMelee, false) && !isMeleeAttack) return false;
+  const float fireRate = WeaponField(w, &WeaponBehavior::firing, &FiringSettings::fireRate, 0);
   const float shootStart = WeaponField(w, &WeaponBehavior::shootStartTime, -1);
   if (shootStart >= 0 && now < shootStart + fireRate) return false;
   const Vector3 toAttacker = engine::Normalized(attacker->position() - transform()->position());
-  if (engine::Dot(toAttacker, transform()->forward()) <= WeaponField(w, &WeaponBehavior::blockCoverage, 0.45f)) return false;
+  if (engine::Dot(toAttacker, transform()->forward()) <=
+      WeaponField(w, &WeaponBehavior::block, &BlockSettings::blockCoverage, 0.45f))
+    return false;
   if (voice_)
-    if (auto clip = WeaponField(w, &WeaponBehavior::blockSound, nullptr)) voice_->PlayOneShot(clip);
+    if (auto clip = WeaponField(w, &WeaponBehavior::block, &BlockSettings::blockSound, nullptr))
+      voice_->PlayOneShot(clip);
   if (blockParticles)
     if (Transform* cam = CameraTransform()) {
       const float extra = cameraControl_ ? cameraControl_->zoomDistance + cameraControl_->currentDistance : 0.0f;
@@ -430,7 +440,7 @@ void FPSPlayer::KickCamera(float damage, bool blocking) {
   float k = 0.025f;
   if (!blocking) {
     k = damage / (painScreenKickAmt * 10);
-    if (zoomed && !WeaponField(CurrentWeapon(), &WeaponBehavior::zoomIsBlock, false)) k /= 3;
+    if (zoomed && !WeaponField(CurrentWeapon(), &WeaponBehavior::block, &BlockSettings::zoomIsBlock, false)) k /= 3;
   }
   k = engine::Clamp(k, 0.0f, 0.15f);
   painKickFraction = k;

@@ -85,7 +85,7 @@ void MainMenu::SetGameType(int type) {
 }
 
 void MainMenu::GiveAllWeapons() {
-  for (WeaponBehavior* w : game().FindObjectsOfType<WeaponBehavior>(true)) w->haveWeapon = true;
+  for (WeaponBehavior* w : game().FindObjectsOfType<WeaponBehavior>(true)) w->inventory.haveWeapon = true;
 }
 
 void MainMenu::ToggleInvulnerable() {

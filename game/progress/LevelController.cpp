@@ -25,9 +25,9 @@ WeaponBehavior* WeaponOf(const Ref<GameObject>& go) { return go ? go->GetCompone
 void Grant(const Ref<GameObject>& go, const IntKey* ammoKey, const IntKey* damageKey) {
   WeaponBehavior* w = WeaponOf(go);
   if (!w) return;
-  w->haveWeapon = true;
-  if (ammoKey) w->ammo += Get(*ammoKey);
-  if (damageKey) w->damage += Get(*damageKey);
+  w->inventory.haveWeapon = true;
+  if (ammoKey) w->magazine.ammo += Get(*ammoKey);
+  if (damageKey) w->firing.damage += Get(*damageKey);
 }
 
 // The text element of a banner or pop-up: on the first child of its first child.
@@ -61,10 +61,10 @@ void LevelController::GrantLoadout() {
   if (weapon2 == 13) Grant(Shield, nullptr, &ShieldDamage);
   if (weapon2 != 13 && weapon == 0)
     for (auto* r : {&M1911, &Shotgun, &MP5, &AK47, &MP4, &Sniper})
-      if (WeaponBehavior* w = WeaponOf(*r)) w->haveWeapon = true;
+      if (WeaponBehavior* w = WeaponOf(*r)) w->inventory.haveWeapon = true;
   if (weapon2 == 0)
     for (auto* r : {&Knife, &Bow, &Katana, &FragGrenade, &Shield, &Baseball})
-      if (WeaponBehavior* w = WeaponOf(*r)) w->haveWeapon = true;
+      if (WeaponBehavior* w = WeaponOf(*r)) w->inventory.haveWeapon = true;
 }
 
 void LevelController::Start() {

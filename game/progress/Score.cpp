@@ -24,8 +24,8 @@ void Score::OnEnable() {
   // An index outside the weapon order adds no ammunition; the rest still runs.
   if (auto* inventory = g.FindObjectOfType<PlayerWeapons>())
     if (WeaponBehavior* w = inventory->WeaponAt(weapon)) {
-      w->ammo += score;
-      if (w->ammo >= 1000) w->ammo = 999;
+      w->magazine.ammo += score;
+      if (w->magazine.ammo >= 1000) w->magazine.ammo = 999;
     }
   Set(keys::GoldLevel, Get(keys::GoldLevel) + score);
   Set(keys::Gold, Get(keys::Gold) + score);

@@ -18,13 +18,13 @@ void AmmoDisplay::LateUpdate() {
   if (!out) return;
   PlayerWeapons* holder = weapons.get();
   const WeaponBehavior* w = holder ? holder->CurrentWeapon() : nullptr;
-  const bool counts = w && !w->unarmed && w->meleeSwingDelay == 0;
+  const bool counts = w && !w->inventory.unarmed && !w->melee.IsMeleeWeapon();
   // A weapon that never reloads fires straight from its reserve, so its magazine count
   // means nothing to the player.
-  const bool magazine = counts && w->doReload;
+  const bool magazine = counts && w->magazine.doReload;
   const int kind = !counts ? 0 : magazine ? 2 : 1;
-  const int left = counts ? w->bulletsLeft : 0;
-  const int ammo = counts ? w->ammo : 0;
+  const int left = counts ? w->magazine.bulletsLeft : 0;
+  const int ammo = counts ? w->magazine.ammo : 0;
   if (kind == shownKind_ && left == shownLeft_ && ammo == shownAmmo_) return;
   shownKind_ = kind;
   shownLeft_ = left;

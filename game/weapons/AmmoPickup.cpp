@@ -38,14 +38,14 @@ void AmmoPickup::PickUpItem() {
     return;
   }
   const engine::Vector3 at = (myTransform ? myTransform.get() : transform())->position();
-  if (w->ammo >= w->maxAmmo) {
+  if (w->magazine.ammo >= w->magazine.maxAmmo) {
     PlayAudioAtPos::PlayClipAt(fullSound, at, 0.75f, 1, 1, 1, 500);
     return;
   }
-  w->ammo = std::min(w->ammo + ammoToAdd, w->maxAmmo);
+  w->magazine.ammo = std::min(w->magazine.ammo + ammoToAdd, w->magazine.maxAmmo);
   PlayAudioAtPos::PlayClipAt(pickupSound, at, 0.75f, 1, 1, 1, 500);
-  if (!w->doReload && !w->haveWeapon && !w->nonReloadWeapon) {
-    w->haveWeapon = true;
+  if (!w->magazine.doReload && !w->inventory.haveWeapon && !w->magazine.nonReloadWeapon) {
+    w->inventory.haveWeapon = true;
     if (PlayerWeapons* holder = PlayerWeaponsComponent.get()) holder->StartSelect(weaponNumber, false, false);
   }
   if (removeOnUse) Remove();

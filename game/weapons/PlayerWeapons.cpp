@@ -57,7 +57,9 @@ void PoseClip(engine::Animation* anim, const char* clip, float normalizedTime, f
   if (fade >= 0) anim->CrossFade(clip, fade);
 }
 
-const char* SprintClip(const WeaponBehavior& w) { return w.PistolSprintAnim ? "PistolSprinting" : "RifleSprinting"; }
+const char* SprintClip(const WeaponBehavior& w) {
+  return w.pose.PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
+}
 
 bool ButtonDown(const engine::InputKey& key) { return Input::GetButtonDown(key); }
 }  // namespace
@@ -70,7 +72,7 @@ WeaponBehavior* PlayerWeapons::WeaponAt(int index) const {
 
 bool PlayerWeapons::Owned(int index) const {
   WeaponBehavior* w = WeaponAt(index);
-  return w && w->haveWeapon;
+  return w && w->inventory.haveWeapon;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -83,20 +85,20 @@ void PlayerWeapons::Start() {
   CollectWeapons();
   CreateAmmoDisplay();
   for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
-    if (WeaponBehavior* w = WeaponAt(i)) w->weaponNumber = i;
+    if (WeaponBehavior* w = WeaponAt(i)) w->inventory.weaponNumber = i;
   currentGrenade = 0;
   engine::GameObject* grenade = grenadeOrder.empty() ? nullptr : grenadeOrder[0].get();
   GrenadeWeaponBehaviorComponent = grenade ? grenade->GetComponent<WeaponBehavior>() : nullptr;
-  if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get()) grenadeWeapon = g->weaponNumber;
+  if (WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get()) grenadeWeapon = g->inventory.weaponNumber;
 
   int first = Owned(firstWeapon) ? firstWeapon : 0;
-  if (first == 0 && (!WeaponAt(0) || WeaponAt(0)->unarmed)) {
+  if (first == 0 && (!WeaponAt(0) || WeaponAt(0)->inventory.unarmed)) {
     // A scene whose level controller has not equipped this holder owns nothing: the chosen
     // primary comes out (and is owned) so the level stays playable.
     const int legacy = LegacyChoice();
     if (WeaponBehavior* w = WeaponAt(legacy)) {
       engine::Log::Info(engine::Str("PlayerWeapons: no weapon owned, bringing out ", legacy));
-      w->haveWeapon = true;
+      w->inventory.haveWeapon = true;
       first = legacy;
     }
   }
@@ -109,8 +111,8 @@ void PlayerWeapons::Start() {
   switching = false;
 
   if (WeaponBehavior* b = WeaponAt(backupWeapon)) {
-    b->droppable = false;
-    b->addsToTotalWeaps = false;
+    b->inventory.droppable = false;
+    b->inventory.addsToTotalWeaps = false;
   }
   UpdateTotalWeapons();
   FindSun();
@@ -164,7 +166,7 @@ int PlayerWeapons::LegacyChoice() const {
   const int chosen = Get(keys::Weapon);
   if (WeaponAt(chosen)) return chosen;
   for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
-    if (WeaponBehavior* w = WeaponAt(i); w && !w->unarmed && w->meleeSwingDelay == 0) return i;
+    if (WeaponBehavior* w = WeaponAt(i); w && !w->inventory.unarmed && !w->melee.IsMeleeWeapon()) return i;
   return -1;
 }
 
@@ -216,16 +218,16 @@ void PlayerWeapons::GrenadeSelect() {
   auto usable = [this](int k) {
     engine::GameObject* go = k < static_cast<int>(grenadeOrder.size()) ? grenadeOrder[k].get() : nullptr;
     WeaponBehavior* w = go ? go->GetComponent<WeaponBehavior>() : nullptr;
-    return w && w->haveWeapon && w->ammo > 0 ? w : nullptr;
+    return w && w->inventory.haveWeapon && w->magazine.ammo > 0 ? w : nullptr;
   };
   const int next = currentGrenade + 1 < static_cast<int>(grenadeOrder.size()) ? currentGrenade + 1 : 0;
   if (usable(next)) currentGrenade = next;
   WeaponBehavior* g = usable(currentGrenade);
   // Only a grenade that may be selected starts the display: otherwise the previous weapon
   // would be "returned to" from a selection that never happened.
-  if (!g || !SelectionAllowed(g->weaponNumber, true)) return;
+  if (!g || !SelectionAllowed(g->inventory.weaponNumber, true)) return;
   GrenadeWeaponBehaviorComponent = g;
-  grenadeWeapon = g->weaponNumber;
+  grenadeWeapon = g->inventory.weaponNumber;
   prevWepToGrenIndex = currentWeapon;
   displayingGrenade = true;
   grenDisplayTime = Time::time();
@@ -235,7 +237,7 @@ void PlayerWeapons::GrenadeSelect() {
 
 void PlayerWeapons::OffhandGrenade() {
   WeaponBehavior* g = GrenadeWeaponBehaviorComponent.get();
-  if (!g || currentWeapon == grenadeWeapon || g->ammo <= 0 || displayingGrenade || pullGrenadeState) return;
+  if (!g || currentWeapon == grenadeWeapon || g->magazine.ammo <= 0 || displayingGrenade || pullGrenadeState) return;
   if (!Input::GetButton(kThrowGrenade)) return;
   // The pull state blocks every later selection until the throw returns the previous
   // weapon, so the throw starts only when the grenade itself can be selected.
@@ -251,14 +253,14 @@ void PlayerWeapons::DropInput() {
   WeaponBehavior* cur = CurrentWeapon();
   if (!cur) return;
   const bool press = ButtonDown(kDropWeapon) || Input::GetAxis(kXboxDpadY) < -0.5f;
-  if (press && currentWeapon != 0 && !pullGrenadeState && !Sprinting() && cur->droppable &&
+  if (press && currentWeapon != 0 && !pullGrenadeState && !Sprinting() && cur->inventory.droppable &&
       !cur->dropWillDupe) {
     DropWeapon(currentWeapon);
     return;
   }
   if (HitPoints() < 1 && !deadDropped) {
-    cur->droppable = true;
-    if (cur->muzzleFlash) cur->muzzleFlash->gameObject()->SetActive(false);
+    cur->inventory.droppable = true;
+    if (cur->flash.muzzleFlash) cur->flash.muzzleFlash->gameObject()->SetActive(false);
     deadDropped = true;
     DropWeapon(currentWeapon);
   }
@@ -280,7 +282,8 @@ void PlayerWeapons::Cycle() {
 
 bool PlayerWeapons::CycleCandidate(int i, bool afterDrop) const {
   WeaponBehavior* w = WeaponAt(i);
-  return w && w->haveWeapon && w->cycleSelect && i != currentWeapon && !(afterDrop && i == backupWeapon);
+  return w && w->inventory.haveWeapon && w->inventory.cycleSelect && i != currentWeapon &&
+         !(afterDrop && i == backupWeapon);
 }
 
 int PlayerWeapons::PreviousWeapon() const {
@@ -346,8 +349,8 @@ void PlayerWeapons::StartSelect(int index, bool isOffhandThrow, bool endOffhandT
 bool PlayerWeapons::SelectionAllowed(int index, bool isOffhandThrow) const {
   WeaponBehavior* w = WeaponAt(index);
   if (!w) return false;
-  if (!w->haveWeapon && index != 0) return false;
-  if (!w->cycleSelect && !isOffhandThrow) return false;
+  if (!w->inventory.haveWeapon && index != 0) return false;
+  if (!w->inventory.cycleSelect && !isOffhandThrow) return false;
   return !Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) && !pullGrenadeState;
 }
 
@@ -355,14 +358,15 @@ engine::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool
   dropWeapon = false;
   if (!SelectionAllowed(index, isOffhandThrow)) co_return;
   if (index != 0)
-    if (WeaponBehavior* hands = WeaponAt(0)) hands->haveWeapon = false;
+    if (WeaponBehavior* hands = WeaponAt(0)) hands->inventory.haveWeapon = false;
   PutDownCurrent();
   switchTime = Time::time();
   switching = true;
   PlayChangeEffects(isOffhandThrow);
   if (Time::timeSinceLevelLoad() > 2) {
     WeaponBehavior* target = WeaponAt(index);
-    Write(rig_.aiming, &Ironsights::switchMove, target && target->verticalWeapon && !isOffhandThrow ? -1.2f : -0.4f);
+    Write(rig_.aiming, &Ironsights::switchMove,
+          target && target->pose.verticalWeapon && !isOffhandThrow ? -1.2f : -0.4f);
     co_await engine::Wait(0.2);
   }
   // The order may have changed while this selection waited.
@@ -377,13 +381,13 @@ void PlayerWeapons::PutDownCurrent() {
   Write(rig_.vitals, &FPSPlayer::zoomed, false);
   WeaponBehavior* cur = CurrentWeapon();
   if (!cur) return;
-  if (cur->useLight) {
-    if (cur->lightConeMesh) cur->lightConeMesh->SetEnabled(false);
-    if (cur->spot) cur->spot->SetEnabled(false);
-    if (cur->point) cur->point->SetEnabled(false);
+  if (cur->flashlight.useLight) {
+    if (cur->flashlight.lightConeMesh) cur->flashlight.lightConeMesh->SetEnabled(false);
+    if (cur->flashlight.spot) cur->flashlight.spot->SetEnabled(false);
+    if (cur->flashlight.point) cur->flashlight.point->SetEnabled(false);
   }
   engine::Animation* model = cur->WeaponAnimationComponent.get();
-  if (cur->bulletsToReload != cur->bulletsPerClip && cur->reloading() && model && model->state("Neutral")) {
+  if (cur->magazine.LoadsOneByOne() && cur->reloading() && model && model->state("Neutral")) {
     PoseClip(model, "Neutral", 0, 1.5f, 0.3f);
     cur->bulletsReloaded = 0;
   }
@@ -458,7 +462,7 @@ engine::Routine PlayerWeapons::DisplayGrenadeSwitch() {
 void PlayerWeapons::DropWeapon(int weapon) {
   WeaponBehavior* w = WeaponAt(weapon);
   if (!w) return;
-  w->haveWeapon = false;
+  w->inventory.haveWeapon = false;
   if (aSources.size() > 1 && aSources[1]) aSources[1]->Stop();
   const bool dead = HitPoints() < 1;
   const float forward = Read(rig_.movement, &FPSRigidBodyWalker::inputY, 0.0f);
@@ -475,7 +479,7 @@ void PlayerWeapons::DropWeapon(int weapon) {
 }
 
 void PlayerWeapons::ThrowDropCopy(WeaponBehavior& w, float impulse) {
-  engine::GameObject* tmpl = w.weaponDropObj.get();
+  engine::GameObject* tmpl = w.inventory.weaponDropObj.get();
   engine::Transform* cam = Camera();
   if (!tmpl || !cam) return;
   engine::Transform* player = rig_.player ? rig_.player->transform() : cam;
@@ -494,14 +498,14 @@ void PlayerWeapons::ThrowDropCopy(WeaponBehavior& w, float impulse) {
 void PlayerWeapons::UpdateTotalWeapons() {
   totalWeapons = 0;
   for (int i = 1; i < static_cast<int>(weaponOrder.size()); ++i)
-    if (WeaponBehavior* w = WeaponAt(i); w && w->haveWeapon && w->addsToTotalWeaps) ++totalWeapons;
+    if (WeaponBehavior* w = WeaponAt(i); w && w->inventory.haveWeapon && w->inventory.addsToTotalWeaps) ++totalWeapons;
 }
 
 void PlayerWeapons::GiveAllWeaponsAndAmmo() {
   for (const auto& r : weaponBehaviors)
     if (WeaponBehavior* w = r.get()) {
-      w->haveWeapon = true;
-      w->ammo = w->maxAmmo;
+      w->inventory.haveWeapon = true;
+      w->magazine.ammo = w->magazine.maxAmmo;
     }
   UpdateTotalWeapons();
 }

@@ -21,9 +21,9 @@ void ShellEjection::Awake() {
 void ShellEjection::CopyWeaponValues() {
   const WeaponBehavior* w = WeaponBehaviorComponent.get();
   if (!w) return;
-  shellRotateUp = w->shellRotateUp;
-  shellRotateSide = w->shellRotateSide;
-  shellDuration = w->shellDuration;
+  shellRotateUp = w->shells.shellRotateUp;
+  shellRotateSide = w->shells.shellRotateSide;
+  shellDuration = w->shells.shellDuration;
 }
 
 void ShellEjection::InitializeShell() {

@@ -108,7 +108,7 @@ void WeaponBehavior::CacheRig() {
   }
 
   AnimationComponent = GetComponent<Animation>();
-  WeaponAnimationComponent = weaponMesh ? weaponMesh->GetComponent<Animation>() : nullptr;
+  WeaponAnimationComponent = model.weaponMesh ? model.weaponMesh->GetComponent<Animation>() : nullptr;
   CameraAnimationComponent = cam ? cam->GetComponent<Animation>() : nullptr;
 }
 
@@ -118,24 +118,24 @@ void WeaponBehavior::CacheSounds() {
   firefx = autoFireAsource1 = sources.size() > 0 ? sources[0] : nullptr;
   otherfx = sources.size() > 1 ? sources[1] : nullptr;
   autoFireAsource2 = sources.size() > 2 ? sources[2] : nullptr;
-  if (firefx) firefx->clip = fireSnd;
+  if (firefx) firefx->clip = firing.fireSnd;
 }
 
 void WeaponBehavior::CacheShading() {
   if (holder_) {
-    shadeColor = holder_->shadeColor;
+    shading.shadeColor = holder_->shadeColor;
   }
   materialList.clear();
   meshRenderers.clear();
-  if (!weaponMesh) return;
-  for (engine::MeshRenderer* r : weaponMesh->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+  if (!model.weaponMesh) return;
+  for (engine::MeshRenderer* r : model.weaponMesh->GetComponentsInChildren<engine::MeshRenderer>(true)) {
     meshRenderers.push_back(r);
-    if (r != ignoreMeshShading.get()) materialList.push_back(r);
+    if (r != shading.ignoreMeshShading.get()) materialList.push_back(r);
   }
 }
 
 void WeaponBehavior::ResetMuzzleFlashReduction() {
-  muzzleFlashReduction = projectileCount > 1 ? 2.0f : (semiAuto ? 3.5f : 6.5f);
+  flash.muzzleFlashReduction = firing.projectileCount > 1 ? 2.0f : (fireMode.semiAuto ? 3.5f : 6.5f);
 }
 
 void WeaponBehavior::SetClipSpeeds() {
@@ -143,19 +143,19 @@ void WeaponBehavior::SetClipSpeeds() {
     if (AnimationState* st = a ? a->state(clip) : nullptr) st->speed = s;
   };
   speed(AnimationComponent.get(), "RifleSprinting", -1.5f);
-  if (PistolSprintAnim) speed(AnimationComponent.get(), "PistolSprinting", -1.5f);
+  if (pose.PistolSprintAnim) speed(AnimationComponent.get(), "PistolSprinting", -1.5f);
   Animation* w = WeaponAnimationComponent.get();
-  speed(w, "Fire", fireAnimSpeed);
-  speed(w, "Ready", readyAnimSpeed);
-  speed(w, "Reload", reloadAnimSpeed);
+  speed(w, "Fire", firing.fireAnimSpeed);
+  speed(w, "Ready", reload.readyAnimSpeed);
+  speed(w, "Reload", reload.reloadAnimSpeed);
   if (IsOneByOne()) speed(w, "Neutral", 1.5f);
 }
 
 void WeaponBehavior::Start() {
   CacheRig();
-  if (weaponMesh) {
-    weaponMeshInitalPos = weaponMesh->transform()->localPosition();
-    initialWeaponMeshScale = weaponMesh->transform()->localScale();
+  if (model.weaponMesh) {
+    weaponMeshInitalPos = model.weaponMesh->transform()->localPosition();
+    initialWeaponMeshScale = model.weaponMesh->transform()->localScale();
   }
   if (holder_) {
     ammoGuiObj = holder_->ammoGuiObjInstance;
@@ -172,13 +172,13 @@ void WeaponBehavior::Start() {
   }
   CacheSounds();
   CacheShading();
-  muzzleRenderer_ = muzzleFlash ? muzzleFlash->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
-  muzzleLight_ = muzzleLightObj ? muzzleLightObj->GetComponent<engine::Light>() : nullptr;
+  muzzleRenderer_ = flash.muzzleFlash ? flash.muzzleFlash->gameObject()->GetComponent<engine::MeshRenderer>() : nullptr;
+  muzzleLight_ = flash.muzzleLightObj ? flash.muzzleLightObj->GetComponent<engine::Light>() : nullptr;
   started_ = true;
-  if (unarmed) return;
+  if (inventory.unarmed) return;
 
   if (IsMelee()) {
-    bulletsLeft = bulletsPerClip;
+    magazine.bulletsLeft = magazine.bulletsPerClip;
   } else {
     if (muzzleRenderer_) {
       muzzleRenderer_->SetEnabled(false);
@@ -186,20 +186,20 @@ void WeaponBehavior::Start() {
         muzzleFlashColor = muzzleRenderer_->material().GetColor("_TintColor");
     }
     if (muzzleLight_) muzzleLight_->SetEnabled(false);
-    bulletsLeft = engine::Clamp(bulletsLeft, 0, bulletsPerClip);
+    magazine.bulletsLeft = engine::Clamp(magazine.bulletsLeft, 0, magazine.bulletsPerClip);
   }
   ResetMuzzleFlashReduction();
-  liquidMask = bulletMask & ~LayerBit(kWaterLayer);
+  liquidMask = firing.bulletMask & ~LayerBit(kWaterLayer);
   shootStartTime = -1;
-  shotSpreadAmt = shotSpread;
-  gunAngles = gunAnglesTarget;
+  shotSpreadAmt = recoil.shotSpread;
+  gunAngles = roll.gunAnglesTarget;
   transform()->SetLocalEulerAngles(gunAngles);
-  if (weaponMesh) initialRollAngle = weaponMesh->transform()->localEulerAngles().z;
+  if (model.weaponMesh) initialRollAngle = model.weaponMesh->transform()->localEulerAngles().z;
   SetClipSpeeds();
-  initialSilentShots = silentShots;
-  ammo = engine::Clamp(ammo, 0, maxAmmo);
-  bulletsToReload = engine::Clamp(bulletsToReload, 0, bulletsPerClip);
-  recoveryTimeAmt = PistolSprintAnim ? 0.2f : 0.4f;
+  initialSilentShots = firing.silentShots;
+  magazine.ammo = engine::Clamp(magazine.ammo, 0, magazine.maxAmmo);
+  magazine.bulletsToReload = engine::Clamp(magazine.bulletsToReload, 0, magazine.bulletsPerClip);
+  recoveryTimeAmt = pose.PistolSprintAnim ? 0.2f : 0.4f;
 }
 
 void WeaponBehavior::InitializeWeapon() {
@@ -209,37 +209,38 @@ void WeaponBehavior::InitializeWeapon() {
     f->spatialBlend = 0;
     f->panStereo = 0;
   }
-  if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
+  if (autoFireAsource2) autoFireAsource2->clip = firing.fireSnd;
   CancelWeaponPull();
-  firingPauseMinimumTime = fireRate;
-  if (!unarmed && !doReload && !nonReloadWeapon && ammo <= 0) Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
-  if (useLight) {
-    if (lightConeMesh) lightConeMesh->SetEnabled(lightOn);
-    if (spot) spot->SetEnabled(lightOn);
-    if (point) point->SetEnabled(lightOn);
+  firing.firingPauseMinimumTime = firing.fireRate;
+  if (!inventory.unarmed && !magazine.doReload && !magazine.nonReloadWeapon && magazine.ammo <= 0)
+    Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
+  if (flashlight.useLight) {
+    if (flashlight.lightConeMesh) flashlight.lightConeMesh->SetEnabled(flashlight.lightOn);
+    if (flashlight.spot) flashlight.spot->SetEnabled(flashlight.lightOn);
+    if (flashlight.point) flashlight.point->SetEnabled(flashlight.lightOn);
   }
-  if (unarmed || (ammo <= 0 && !doReload && !(meleeSwingDelay > 0)) || Time::timeSinceLevelLoad() <= 2 ||
-      !holder_ || !holder_->switching)
+  if (inventory.unarmed || (magazine.ammo <= 0 && !magazine.doReload && !(melee.meleeSwingDelay > 0)) ||
+      Time::timeSinceLevelLoad() <= 2 || !holder_ || !holder_->switching)
     return;
   StopRoutine("Reload");
   SetReloading(false);
   startTime = Time::time();
-  gunAngles = gunAnglesTarget;
+  gunAngles = roll.gunAnglesTarget;
   transform()->SetLocalEulerAngles(gunAngles);
   Animation* w = WeaponAnimationComponent.get();
-  if (w && (fireOnRelease || IsOneByOne())) {
+  if (w && (fireMode.fireOnRelease || IsOneByOne())) {
     w->playAutomatically = true;
     JumpToEnd(w, "Ready");
     JumpToEnd(w, "Fire");
   }
   if (isOffhandThrow) {
     isOffhandThrow = false;
-    readyTimeAmt = readyTime * offhandThrowReadyMod;
+    readyTimeAmt = reload.readyTime * reload.offhandThrowReadyMod;
     return;
   }
-  readyTimeAmt = readyTime;
-  PlayOnce(otherfx.get(), readySnd);
-  if (!holder_->offhandThrowActive) PlayClip(w, "Ready", readyAnimSpeed, 0.35f);
+  readyTimeAmt = reload.readyTime;
+  PlayOnce(otherfx.get(), reload.readySnd);
+  if (!holder_->offhandThrowActive) PlayClip(w, "Ready", reload.readyAnimSpeed, 0.35f);
 }
 
 void WeaponBehavior::CancelWeaponPull() {
@@ -247,7 +248,7 @@ void WeaponBehavior::CancelWeaponPull() {
   fireHoldTimer = fireHoldMult = 0;
 }
 
-void WeaponBehavior::reloadddd() { PlayClip(WeaponAnimationComponent.get(), "Reload", reloadAnimSpeed, 0.35f); }
+void WeaponBehavior::reloadddd() { PlayClip(WeaponAnimationComponent.get(), "Reload", reload.reloadAnimSpeed, 0.35f); }
 
 // ---------------------------------------------------------------------------------------
 // Every frame
@@ -270,23 +271,24 @@ void WeaponBehavior::Update() {
     const Vector3 aheadAxis = parent ? parent->forward() : transform()->forward();
     weaponLookDirection = engine::Normalized(cam->position() + aheadAxis * 20.0f - cam->position());
     UpdateThirdPersonScale();
-    if (!doReload && !nonReloadWeapon && ammo < 1) Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
+    if (!magazine.doReload && !magazine.nonReloadWeapon && magazine.ammo < 1)
+      Write(rig_.movement, &FPSRigidBodyWalker::hideWeapon, true);
     UpdateShading();
-    if (!shotOrigin && muzzleFlash) muzzleFlash->SetLocalEulerAngles(Vector3(0));
+    if (!firing.shotOrigin && flash.muzzleFlash) flash.muzzleFlash->SetLocalEulerAngles(Vector3(0));
     UpdateAmmoDisplay();
-    if (!unarmed && hp >= 1) {
-      lastReload = Time::time() < reloadLastStartTime + reloadLastTime;
+    if (!inventory.unarmed && hp >= 1) {
+      lastReload = Time::time() < reloadLastStartTime + reload.reloadLastTime;
       AutoReloadAndCancel();
       DecideCanShoot();
       EmptyClick();
       FireModeInput();
-      if (Time::time() - shootStartTime > fireRate + 0.2f) bulletsJustFired = 0;
+      if (Time::time() - shootStartTime > firing.fireRate + 0.2f) bulletsJustFired = 0;
     }
-    if (!unarmed) SprintPose();
+    if (!inventory.unarmed) SprintPose();
   }
   UpdateSourcePitch();
   if (ts <= 0) return;
-  if (!unarmed && hp > 0) {
+  if (!inventory.unarmed && hp > 0) {
     FadeMuzzleFlash();
     ManualReload();
     PullAndRelease();
@@ -297,19 +299,19 @@ void WeaponBehavior::Update() {
     // a weapon is shooting, so a flag that never cleared would lock the player's weapon.
     if (Time::time() - shootStartTime > 0.2f) shooting = false;
   }
-  if (hp < 1 && !unarmed) DeadPlayer();
+  if (hp < 1 && !inventory.unarmed) DeadPlayer();
   SmoothGunAngles();
   Flashlight();
 }
 
 void WeaponBehavior::UpdateThirdPersonScale() {
-  if (!weaponMesh || !AnimationComponent) return;
+  if (!model.weaponMesh || !AnimationComponent) return;
   const bool tp = ThirdPerson();
   if (tp && !thirdpersonState) {
-    weaponMesh->transform()->SetLocalScale(Vector3(0.001f));
+    model.weaponMesh->transform()->SetLocalScale(Vector3(0.001f));
     thirdpersonState = true;
   } else if (!tp && thirdpersonState) {
-    weaponMesh->transform()->SetLocalScale(initialWeaponMeshScale);
+    model.weaponMesh->transform()->SetLocalScale(initialWeaponMeshScale);
     thirdpersonState = false;
   }
 }
@@ -318,15 +320,17 @@ void WeaponBehavior::UpdateShading() {
   const float now = Time::time();
   const float k = Time::smoothDeltaTime() * 5;
   const engine::Color white(1, 1, 1, 1);
-  if (shadeWeapon) {
+  if (shading.shadeWeapon) {
     engine::GameObject* sun = holder_ ? holder_->sunLightObj.get() : nullptr;
-    if (sun && now > lastUpdate + updateInterval) {
+    if (sun && now > lastUpdate + shading.updateInterval) {
       lastUpdate = now;
       engine::Transform* cam = Camera();
       litPos = cam->position() - cam->up() * 0.25f;
-      if (!manualShadingMode) shaded = engine::Physics::Linecast(litPos, sun->transform()->position(), bulletMask);
+      if (!shading.manualShadingMode)
+        shaded = engine::Physics::Linecast(litPos, sun->transform()->position(), firing.bulletMask);
     }
-    if (shaded && smoothedColor.x > shadeColor.x) smoothedColor = engine::Lerp(smoothedColor, shadeColor, k);
+    if (shaded && smoothedColor.x > shading.shadeColor.x)
+      smoothedColor = engine::Lerp(smoothedColor, shading.shadeColor, k);
     else if (!shaded) smoothedColor = engine::Lerp(smoothedColor, white, k);
   } else {
     smoothedColor = engine::Lerp(smoothedColor, white, k);
@@ -337,17 +341,17 @@ void WeaponBehavior::UpdateShading() {
 }
 
 void WeaponBehavior::UpdateAmmoDisplay() {
-  if (secondpistol) return;
+  if (inventory.secondpistol) return;
   auto write = [this](AmmoText* t) {
     if (!t) return;
-    t->ammoGui = bulletsLeft;
-    t->ammoGui2 = ammo;
-    if (IsMelee() || unarmed) {
+    t->ammoGui = magazine.bulletsLeft;
+    t->ammoGui2 = magazine.ammo;
+    if (IsMelee() || inventory.unarmed) {
       t->horizontalOffsetAmt = t->verticalOffsetAmt = 5;
     } else {
       t->horizontalOffsetAmt = t->horizontalOffset;
       t->verticalOffsetAmt = t->verticalOffset;
-      t->showMags = doReload;
+      t->showMags = magazine.doReload;
     }
   };
   write(AmmoText1.get());
@@ -387,23 +391,24 @@ void WeaponBehavior::StartReload() {
 }
 
 void WeaponBehavior::AutoReloadAndCancel() {
-  if (!doReload || meleeActive) return;
+  if (!magazine.doReload || meleeActive) return;
   const float now = Time::time();
   const bool hide = Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false);
   const bool sprintReload = Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
   const bool busySprinting = Sprinting() && !sprintReload && !in_.fireHold && !Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) &&
                              Read(rig_.movement, &FPSRigidBodyWalker::moving, false);
   if (!busySprinting) {
-    if (in_.fireHold && IsOneByOne() && bulletsToReload * 2 <= bulletsReloaded && reloadEndTime + reloadTime < now) {
+    if (in_.fireHold && IsOneByOne() && magazine.bulletsToReload * 2 <= bulletsReloaded &&
+        reloadEndTime + reload.reloadTime < now) {
       CancelReload();  // a loader breaks off to fire once it holds two load steps
     } else if (!hide) {
       const bool switching = holder_ && holder_->switching;
-      if (bulletsLeft < 1 && now - shootStartTime > fireRate && (canShoot || sprintReload) && ammo > 0 &&
-          !reloading_ && !switching && now > startTime + readyTimeAmt) {
+      if (magazine.bulletsLeft < 1 && now - shootStartTime > firing.fireRate && (canShoot || sprintReload) &&
+          magazine.ammo > 0 && !reloading_ && !switching && now > startTime + readyTimeAmt) {
         StartReload();
         Animation* w = WeaponAnimationComponent.get();
-        if (AnimationState* r = w && !IsOneByOne() ? w->state("Reload") : nullptr) r->speed = reloadAnimSpeed;
-        if (AnimationState* r = w ? w->state("Ready") : nullptr) r->speed = readyAnimSpeed;
+        if (AnimationState* r = w && !IsOneByOne() ? w->state("Reload") : nullptr) r->speed = reload.reloadAnimSpeed;
+        if (AnimationState* r = w ? w->state("Ready") : nullptr) r->speed = reload.readyAnimSpeed;
       }
     }
   }
@@ -422,17 +427,17 @@ void WeaponBehavior::CancelReload() {
     PlayClip(w, "Neutral", 1.5f, 0.35f, false);
   }
   for (const char* clip : kCameraReloadClips) JumpToEnd(CameraAnimationComponent.get(), clip);
-  if (!IsOneByOne() && now > reloadStartTime + reloadTime * 0.5f && !sprintReloadState) {
+  if (!IsOneByOne() && now > reloadStartTime + reload.reloadTime * 0.5f && !sprintReloadState) {
     // Past half-way the reload counts as done.
-    bulletsNeeded = bulletsPerClip - bulletsLeft;
-    Magazine::Fill(bulletsLeft, ammo, bulletsPerClip);
+    bulletsNeeded = magazine.bulletsPerClip - magazine.bulletsLeft;
+    Magazine::Fill(magazine.bulletsLeft, magazine.ammo, magazine.bulletsPerClip);
     sprintReloadState = true;
   } else {
     if (otherfx) {
       otherfx->Stop();
       otherfx->clip = nullptr;
     }
-    if (!IsOneByOne()) PlayClip(w, "Reload", -1.5f * reloadAnimSpeed, 0.35f, false);
+    if (!IsOneByOne()) PlayClip(w, "Reload", -1.5f * reload.reloadAnimSpeed, 0.35f, false);
   }
 }
 
@@ -516,9 +521,9 @@ void WeaponBehavior::EmptyClick() {
     waterFireState = false;
     return;
   }
-  if (cantFireState && canShoot && bulletsLeft < 1 && doReload && ammo < 1 && !meleeIfNoAmmo &&
-      SprintClipTime(AnimationComponent.get(), PistolSprintAnim) < 0.35f) {
-    PlayOnce(otherfx.get(), noammoSnd);
+  if (cantFireState && canShoot && magazine.bulletsLeft < 1 && magazine.doReload && magazine.ammo < 1 &&
+      !melee.meleeIfNoAmmo && SprintClipTime(AnimationComponent.get(), pose.PistolSprintAnim) < 0.35f) {
+    PlayOnce(otherfx.get(), firing.noammoSnd);
     shooting = false;
     cantFireState = false;
   }
@@ -529,28 +534,31 @@ void WeaponBehavior::FireModeInput() {
     fireModeState = true;
     return;
   }
-  if (!fireModeState || !canShoot || reloading_ || SprintClipTime(AnimationComponent.get(), PistolSprintAnim) >= 0.35f)
+  if (!fireModeState || !canShoot || reloading_ ||
+      SprintClipTime(AnimationComponent.get(), pose.PistolSprintAnim) >= 0.35f)
     return;
   burstState = false;
   burstShotsFired = 0;
   doReleaseFire = false;
-  if (!fireModeSelectable) return;
-  if (semiAuto) {
-    semiAuto = false;
-    muzzleFlashReduction = projectileCount > 1 ? 2.0f : 6.5f;
-    if (burstAndAuto) burstFire = true;
+  if (!fireMode.fireModeSelectable) return;
+  if (fireMode.semiAuto) {
+    fireMode.semiAuto = false;
+    flash.muzzleFlashReduction = firing.projectileCount > 1 ? 2.0f : 6.5f;
+    if (fireMode.burstAndAuto) fireMode.burstFire = true;
   } else {
-    if (burstAndAuto && burstFire) burstFire = false;
-    else semiAuto = true;
-    muzzleFlashReduction = projectileCount > 1 ? 2.0f : 3.5f;
+    if (fireMode.burstAndAuto && fireMode.burstFire)
+      fireMode.burstFire = false;
+    else
+      fireMode.semiAuto = true;
+    flash.muzzleFlashReduction = firing.projectileCount > 1 ? 2.0f : 3.5f;
   }
   fireModeState = false;
-  PlayOnce(otherfx.get(), noammoSnd);  // the switch click
+  PlayOnce(otherfx.get(), firing.noammoSnd);  // the switch click
 }
 
 void WeaponBehavior::SprintPose() {
   Animation* a = AnimationComponent.get();
-  const char* clip = PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
+  const char* clip = pose.PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
   AnimationState* p = a ? a->state(clip) : nullptr;
   const float now = Time::time();
   const bool rest = canShoot || Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) || Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ||
@@ -561,7 +569,7 @@ void WeaponBehavior::SprintPose() {
     if (holder_) holder_->sprintSwitchTime = now;
     if (p) {
       if (p->normalizedTime() > 1) p->SetNormalizedTime(1);
-      p->speed = PistolSprintAnim ? -4.0f : -2.0f;
+      p->speed = pose.PistolSprintAnim ? -4.0f : -2.0f;
       a->CrossFade(clip, 0.35f);
     }
     sprintAnimState = false;
@@ -571,7 +579,7 @@ void WeaponBehavior::SprintPose() {
   if (holder_) holder_->sprintSwitchTime = now;
   if (p) {
     if (p->normalizedTime() < 0) p->SetNormalizedTime(0);
-    p->speed = PistolSprintAnim ? 4.0f : 2.0f;
+    p->speed = pose.PistolSprintAnim ? 4.0f : 2.0f;
     a->CrossFade(clip, 0.35f);
   }
   sprintAnimState = true;
@@ -583,7 +591,7 @@ void WeaponBehavior::UpdateSourcePitch() {
   const float ts = Time::timeScale();
   if (otherfx) otherfx->pitch = ts;
   if (firefx) {
-    firefx->pitch = firePitch * ts;
+    firefx->pitch = firing.firePitch * ts;
     if (autoFireAsource1) autoFireAsource1->pitch = firefx->pitch;
     if (autoFireAsource2) autoFireAsource2->pitch = firefx->pitch;
   }
@@ -593,59 +601,60 @@ void WeaponBehavior::FadeMuzzleFlash() {
   const float dt = Time::deltaTime();
   const bool tp = ThirdPerson();
   engine::MeshRenderer* r = muzzleRenderer_.get();
-  if (!muzzleFlash || tp) {
+  if (!flash.muzzleFlash || tp) {
     if (r) r->SetEnabled(false);
   } else if (r && r->enabled() && muzzleFlashColor.w > 0) {
-    muzzleFlashColor.w = std::max(0.0f, muzzleFlashColor.w - muzzleFlashReduction * dt);
+    muzzleFlashColor.w = std::max(0.0f, muzzleFlashColor.w - flash.muzzleFlashReduction * dt);
     r->material().SetColor("_TintColor", muzzleFlashColor);
     if (muzzleFlashColor.w <= 0) r->SetEnabled(false);
   }
   engine::Light* l = muzzleLight_.get();
   if (tp || !l || !l->enabled() || l->intensity <= 0) return;
-  if (Time::time() - shootStartTime > muzzleLightDelay) {
-    l->intensity = std::max(0.0f, l->intensity - muzzleLightReduction * dt);
+  if (Time::time() - shootStartTime > flash.muzzleLightDelay) {
+    l->intensity = std::max(0.0f, l->intensity - flash.muzzleLightReduction * dt);
     if (l->intensity <= 0) l->SetEnabled(false);
   }
 }
 
 void WeaponBehavior::ManualReload() {
-  if (in_.reloadPress && !reloading_ && ammo > 0 && doReload && bulletsLeft < bulletsPerClip &&
-      Time::time() - shootStartTime > fireRate && !in_.fireHold) {
+  if (in_.reloadPress && !reloading_ && magazine.ammo > 0 && magazine.doReload &&
+      magazine.bulletsLeft < magazine.bulletsPerClip && Time::time() - shootStartTime > firing.fireRate &&
+      !in_.fireHold) {
     sprintReloadState = true;
     StartReload();
   }
 }
 
 void WeaponBehavior::PullAndRelease() {
-  if (!fireOnRelease || ammo <= 0 || meleeActive || (holder_ && holder_->displayingGrenade) ||
+  if (!fireMode.fireOnRelease || magazine.ammo <= 0 || meleeActive || (holder_ && holder_->displayingGrenade) ||
       Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false))
     return;
   const float now = Time::time();
   const bool throwActive = holder_ && holder_->offhandThrowActive;
-  const bool grenadeWeapon = holder_ && holder_->grenadeWeapon == weaponNumber;
+  const bool grenadeWeapon = holder_ && holder_->grenadeWeapon == inventory.weaponNumber;
   const bool pulling = ((in_.fireHold && !throwActive) || (grenadeWeapon && holder_->pullGrenadeState)) &&
-                       now - shootStartTime > fireRate && now > releaseTimer + releaseTime;
+                       now - shootStartTime > firing.fireRate && now > releaseTimer + fireMode.releaseTime;
   Animation* w = WeaponAnimationComponent.get();
   Animation* cam = CameraAnimationComponent.get();
   if (pulling) {
-    if (fireHoldTimer < maxHoldTime) {
+    if (fireHoldTimer < fireMode.maxHoldTime) {
       fireHoldTimer += Time::deltaTime();
-      fireHoldMult = fireHoldTimer / maxHoldTime;
+      fireHoldMult = fireHoldTimer / fireMode.maxHoldTime;
     }
     if (!pullAnimState && !releaseAnimState) {
       if (AnimationState* pull = w ? w->state("Pull") : nullptr) {
         pull->layer = 1;
-        PlayClip(w, "Pull", PullAnimSpeed * (throwActive ? 1.25f : 1.0f), 0.35f);
+        PlayClip(w, "Pull", fireMode.PullAnimSpeed * (throwActive ? 1.25f : 1.0f), 0.35f);
       }
-      if (doCamPullAnim1) PlayClip(cam, "CameraMeleeSwingRight", CamPullAnim1speed, 0.35f);
-      if (doCamPullAnim2) PlayClip(cam, "CameraSwitch", CamPullAnim2speed, 0.1f);
-      if (pullSnd) PlayOnce(otherfx.get(), pullSnd);
+      if (fireMode.doCamPullAnim1) PlayClip(cam, "CameraMeleeSwingRight", fireMode.CamPullAnim1speed, 0.35f);
+      if (fireMode.doCamPullAnim2) PlayClip(cam, "CameraSwitch", fireMode.CamPullAnim2speed, 0.1f);
+      if (fireMode.pullSnd) PlayOnce(otherfx.get(), fireMode.pullSnd);
       pullTimer = now;
       pullAnimState = releaseAnimState = fireOnReleaseState = true;
       doReleaseFire = false;
     }
     if (grenadeWeapon && holder_->pullGrenadeState && !in_.grenadeHold) holder_->pullGrenadeState = false;
-  } else if (fireOnReleaseState && now > pullTimer + pullTime && now > startTime + readyTimeAmt) {
+  } else if (fireOnReleaseState && now > pullTimer + fireMode.pullTime && now > startTime + readyTimeAmt) {
     pullAnimState = false;
     releaseTimer = now;
     const bool magazineReload = reloading_ && !IsOneByOne();
@@ -654,15 +663,15 @@ void WeaponBehavior::PullAndRelease() {
         fire->time = 0;
         fire->layer = 1;
         w->Rewind("Fire");
-        fire->speed = fireAnimSpeed;
+        fire->speed = firing.fireAnimSpeed;
         w->CrossFade("Fire", 0.15f, engine::PlayMode::StopAll);
       }
-      if (doCamReleaseAnim1) PlayClip(cam, "CameraMeleeSwingRight", CamReleaseAnim1speed, 0.35f);
-      if (doCamReleaseAnim2) PlayClip(cam, "CameraSwitch", CamReleaseAnim2speed, 0.1f);
+      if (fireMode.doCamReleaseAnim1) PlayClip(cam, "CameraMeleeSwingRight", fireMode.CamReleaseAnim1speed, 0.35f);
+      if (fireMode.doCamReleaseAnim2) PlayClip(cam, "CameraSwitch", fireMode.CamReleaseAnim2speed, 0.1f);
     }
     fireOnReleaseState = false;
   }
-  if (!fireOnReleaseState && now > releaseTimer + releaseTime && releaseAnimState) {
+  if (!fireOnReleaseState && now > releaseTimer + fireMode.releaseTime && releaseAnimState) {
     if (!reloading_) doReleaseFire = true;
     if (otherfx) otherfx->Stop();
     releaseAnimState = false;
@@ -671,16 +680,19 @@ void WeaponBehavior::PullAndRelease() {
 }
 
 void WeaponBehavior::OffhandMelee() {
-  if (!offhandMeleeAttack || Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false) ||
-      !(Read(rig_.look, &SmoothMouseLook::inputY, 0.0f) > -70 || allowDownwardMelee))
+  if (!melee.offhandMeleeAttack || Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false) ||
+      !(Read(rig_.look, &SmoothMouseLook::inputY, 0.0f) > -70 || melee.allowDownwardMelee))
     return;
   const float now = Time::time();
-  const bool pressed =
-      in_.meleePress || (in_.firePress && meleeIfNoAmmo && !IsMelee() && ammo == 0 && bulletsLeft == 0);
+  const bool pressed = in_.meleePress || (in_.firePress && melee.meleeIfNoAmmo && !IsMelee() && magazine.ammo == 0 &&
+                                          magazine.bulletsLeft == 0);
   const bool throwActive = holder_ && holder_->offhandThrowActive;
-  if (pressed && !meleeActive && now - shootStartTime > fireRate && now > lastMeleeTime + meleeAttackTime &&
-      !throwActive && fireHoldMult == 0 && now > startTime + readyTimeAmt &&
-      (!Read(rig_.movement, &FPSRigidBodyWalker::prone, false) || !Read(rig_.movement, &FPSRigidBodyWalker::moving, false)) && !burstState) {
+  if (pressed && !meleeActive && now - shootStartTime > firing.fireRate &&
+      now > lastMeleeTime + melee.meleeAttackTime && !throwActive && fireHoldMult == 0 &&
+      now > startTime + readyTimeAmt &&
+      (!Read(rig_.movement, &FPSRigidBodyWalker::prone, false) ||
+       !Read(rig_.movement, &FPSRigidBodyWalker::moving, false)) &&
+      !burstState) {
     meleeActive = true;
     lastMeleeTime = now;
     meleeBlendState = true;
@@ -696,7 +708,7 @@ void WeaponBehavior::OffhandMelee() {
       for (const char* clip : {"CameraReloadAK47", "CameraReloadPistol", "CameraReloadMP5"}) cam->Rewind(clip);
     Fire();
   }
-  if (meleeActive && now > lastMeleeTime + meleeAttackTime) {
+  if (meleeActive && now > lastMeleeTime + melee.meleeAttackTime) {
     meleeActive = false;
     if (IsOneByOne() && meleeBlendState) {
       if (Animation* w = WeaponAnimationComponent.get()) {
@@ -709,26 +721,26 @@ void WeaponBehavior::OffhandMelee() {
 }
 
 void WeaponBehavior::FireInput() {
-  if (!in_.fireHold && !fireOnRelease) {
+  if (!in_.fireHold && !fireMode.fireOnRelease) {
     semiState = false;
     burstHold = false;
     return;
   }
-  const bool blocked = fireOnRelease ? (!doReleaseFire || waterFireState) : meleeActive;
+  const bool blocked = fireMode.fireOnRelease ? (!doReleaseFire || waterFireState) : meleeActive;
   if (blocked) {
     semiState = false;
     burstHold = false;
     return;
   }
-  if (semiAuto) {
+  if (fireMode.semiAuto) {
     if (!semiState) {
       Fire();
       semiState = true;
     }
-  } else if (burstFire) {
+  } else if (fireMode.burstFire) {
     if (!burstState && !burstHold) {
       burstState = true;
-      if (burstShotsFired < burstShots) burstHold = true;
+      if (burstShotsFired < fireMode.burstShots) burstHold = true;
     }
   } else {
     Fire();
@@ -736,15 +748,15 @@ void WeaponBehavior::FireInput() {
 }
 
 void WeaponBehavior::BurstRun() {
-  if (!burstState || !burstFire) return;
+  if (!burstState || !fireMode.burstFire) return;
   const float now = Time::time();
   if (!canShoot || reloading_ || (holder_ && holder_->switching) ||
-      SprintClipTime(AnimationComponent.get(), PistolSprintAnim) > 0.35f || now < startTime + readyTimeAmt) {
+      SprintClipTime(AnimationComponent.get(), pose.PistolSprintAnim) > 0.35f || now < startTime + readyTimeAmt) {
     burstState = false;
     burstShotsFired = 0;
     return;
   }
-  if (burstShotsFired < burstShots) {
+  if (burstShotsFired < fireMode.burstShots) {
     Fire();
   } else {
     burstState = false;
@@ -763,26 +775,26 @@ void WeaponBehavior::DeadPlayer() {
 
 void WeaponBehavior::SmoothGunAngles() {
   const float sdt = Time::smoothDeltaTime();
-  if (sdt <= 0 || unarmed) return;
-  gunAngles.x = engine::SmoothDampAngle(gunAngles.x, gunAnglesTarget.x, gunAngleVel.x, 0.14f, sdt);
-  gunAngles.y = engine::SmoothDampAngle(gunAngles.y, gunAnglesTarget.y, gunAngleVel.y, 0.14f, sdt);
-  gunAngles.z = engine::SmoothDampAngle(gunAngles.z, gunAnglesTarget.z, gunAngleVel.z, 0.14f, sdt);
+  if (sdt <= 0 || inventory.unarmed) return;
+  gunAngles.x = engine::SmoothDampAngle(gunAngles.x, roll.gunAnglesTarget.x, roll.gunAngleVel.x, 0.14f, sdt);
+  gunAngles.y = engine::SmoothDampAngle(gunAngles.y, roll.gunAnglesTarget.y, roll.gunAngleVel.y, 0.14f, sdt);
+  gunAngles.z = engine::SmoothDampAngle(gunAngles.z, roll.gunAnglesTarget.z, roll.gunAngleVel.z, 0.14f, sdt);
   transform()->SetLocalEulerAngles(gunAngles);
 }
 
 void WeaponBehavior::Flashlight() {
-  if (!useLight) return;
-  if (spot && lightBaseObj) {
-    engine::Quaternion r = lightBaseObj->rotation();
-    if (flipLightFacing) r = engine::AngleAxis(180, Vector3(0, 1, 0)) * r;
-    spot->transform()->SetRotation(r);
+  if (!flashlight.useLight) return;
+  if (flashlight.spot && flashlight.lightBaseObj) {
+    engine::Quaternion r = flashlight.lightBaseObj->rotation();
+    if (flashlight.flipLightFacing) r = engine::AngleAxis(180, Vector3(0, 1, 0)) * r;
+    flashlight.spot->transform()->SetRotation(r);
   }
-  if (in_.flashlightPress || (in_.zoomPress && useZoomSwitch)) {
-    PlayOnce(otherfx.get(), noammoSnd);
-    lightOn = !lightOn;
-    if (lightConeMesh) lightConeMesh->SetEnabled(lightOn);
-    if (spot) spot->SetEnabled(lightOn);
-    if (point) point->SetEnabled(lightOn);
+  if (in_.flashlightPress || (in_.zoomPress && flashlight.useZoomSwitch)) {
+    PlayOnce(otherfx.get(), firing.noammoSnd);
+    flashlight.lightOn = !flashlight.lightOn;
+    if (flashlight.lightConeMesh) flashlight.lightConeMesh->SetEnabled(flashlight.lightOn);
+    if (flashlight.spot) flashlight.spot->SetEnabled(flashlight.lightOn);
+    if (flashlight.point) flashlight.point->SetEnabled(flashlight.lightOn);
   }
 }
 
@@ -791,43 +803,46 @@ void WeaponBehavior::Flashlight() {
 
 engine::Routine WeaponBehavior::Reload() {
   if (meleeActive) co_return;
-  if (secondpistol) {
+  if (inventory.secondpistol) {
     // A full magazine, never more: adding a whole magazine on top of a partly full one made
     // the missing count below negative and grew the reserve.
-    bulletsLeft = bulletsPerClip;
-    if (secondweapon)
-      if (auto* other = secondweapon->GetComponent<WeaponBehavior>()) other->reloadddd();
+    magazine.bulletsLeft = magazine.bulletsPerClip;
+    if (inventory.secondweapon)
+      if (auto* other = inventory.secondweapon->GetComponent<WeaponBehavior>()) other->reloadddd();
   }
   const bool sprintBlocked = Sprinting() && (std::fabs(horizontal) > 0.75f || std::fabs(vertical) > 0.75f) &&
                              !Read(rig_.movement, &FPSRigidBodyWalker::cancelSprint, false) && !Read(rig_.movement, &FPSRigidBodyWalker::sprintReload, false);
-  if (Time::timeSinceLevelLoad() <= 2 || sprintBlocked || Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) || ammo <= 0) co_return;
+  if (Time::timeSinceLevelLoad() <= 2 || sprintBlocked || Read(rig_.movement, &FPSRigidBodyWalker::hideWeapon, false) ||
+      magazine.ammo <= 0)
+    co_return;
   Write(rig_.vitals, &FPSPlayer::zoomed, false);
-  if (!IsOneByOne() && !rpg) {
-    PlayOnce(otherfx.get(), reloadSnd);
-    const char* camClip = PistolSprintAnim                                        ? "CameraReloadPistol"
-                          : (weaponNumber == 5 || weaponNumber == 6 || weaponNumber == 7) ? "CameraReloadAK47"
-                                                                                  : "CameraReloadMP5";
+  if (!IsOneByOne() && !model.rpg) {
+    PlayOnce(otherfx.get(), reload.reloadSnd);
+    const char* camClip = pose.PistolSprintAnim ? "CameraReloadPistol"
+                          : (inventory.weaponNumber == 5 || inventory.weaponNumber == 6 || inventory.weaponNumber == 7)
+                              ? "CameraReloadAK47"
+                              : "CameraReloadMP5";
     PlayClip(CameraAnimationComponent.get(), camClip, 1, 0.35f);
-    PlayClip(WeaponAnimationComponent.get(), "Reload", reloadAnimSpeed, 0.35f);
+    PlayClip(WeaponAnimationComponent.get(), "Reload", reload.reloadAnimSpeed, 0.35f);
   }
   SetReloading(true);
   reloadStartTime = Time::time();
   burstState = false;
   burstShotsFired = 0;
-  if (!IsOneByOne() || bulletsReloaded > 0) co_await engine::Wait(reloadTime);
+  if (!IsOneByOne() || bulletsReloaded > 0) co_await engine::Wait(reload.reloadTime);
 
-  const int n = bulletsNeeded = bulletsPerClip - bulletsLeft;
+  const int n = bulletsNeeded = magazine.bulletsPerClip - magazine.bulletsLeft;
   if (!IsOneByOne()) {
     SetReloading(false);
-    Magazine::Fill(bulletsLeft, ammo, bulletsPerClip);
+    Magazine::Fill(magazine.bulletsLeft, magazine.ammo, magazine.bulletsPerClip);
     co_return;
   }
 
   // One load step: the step, or what the magazine still takes; counted only when the reserve
   // had it all.
-  const int s = bulletsToReload;
+  const int s = magazine.bulletsToReload;
   const int want = std::min(n, s);
-  if (Magazine::Load(bulletsLeft, ammo, want) == want) bulletsReloaded += s;
+  if (Magazine::Load(magazine.bulletsLeft, magazine.ammo, want) == want) bulletsReloaded += s;
   if (n <= 0) {
     SetReloading(false);
     bulletsReloaded = 0;
@@ -835,14 +850,14 @@ engine::Routine WeaponBehavior::Reload() {
   }
   StartRoutine("Reload", Reload());  // the next load step: runs up to its wait now
   Animation* w = WeaponAnimationComponent.get();
-  AnimationState* reload = w ? w->state("Reload") : nullptr;
+  AnimationState* reloadClip = w ? w->state("Reload") : nullptr;
   engine::AudioSource* fx = otherfx.get();
-  if (s < n && ammo > 0) {
-    if (fx) fx->clip = reloadSnd;
-    if (reload) reload->speed = shellRldAnimSpeed;
+  if (s < n && magazine.ammo > 0) {
+    if (fx) fx->clip = reload.reloadSnd;
+    if (reloadClip) reloadClip->speed = reload.shellRldAnimSpeed;
   } else {
-    if (fx) fx->clip = reloadLastSnd;
-    if (reload) reload->speed = 1;
+    if (fx) fx->clip = reload.reloadLastSnd;
+    if (reloadClip) reloadClip->speed = 1;
     reloadLastStartTime = Time::time();
     SetReloading(false);
   }
@@ -851,7 +866,7 @@ engine::Routine WeaponBehavior::Reload() {
     fx->pitch = Random::Range(0.95f * Time::timeScale(), Time::timeScale());
     if (fx->clip) fx->PlayOneShot(fx->clip, 1);
   }
-  if (reload) {
+  if (reloadClip) {
     w->Rewind("Reload");
     w->CrossFade("Reload", 0.35f);
   }
@@ -860,8 +875,8 @@ engine::Routine WeaponBehavior::Reload() {
 }
 
 bool WeaponBehavior::CheckForReload() {
-  if (reloading_ || ammo <= 0 || !doReload || bulletsLeft >= bulletsPerClip ||
-      Time::time() - shootStartTime <= fireRate || PlayerInput().fireHold)
+  if (reloading_ || magazine.ammo <= 0 || !magazine.doReload || magazine.bulletsLeft >= magazine.bulletsPerClip ||
+      Time::time() - shootStartTime <= firing.fireRate || PlayerInput().fireHold)
     return false;
   sprintReloadState = true;
   StartReload();
@@ -872,16 +887,19 @@ bool WeaponBehavior::CheckForReload() {
 // Spread, recoil, roll
 
 Vector3 WeaponBehavior::SprayDirection() {
-  const bool selectableSemi = fireModeSelectable && semiAuto;
+  const bool selectableSemi = fireMode.fireModeSelectable && fireMode.semiAuto;
   float base;
-  if (Read(rig_.vitals, &FPSPlayer::zoomed, false) && !IsMelee()) base = selectableSemi ? shotSpread / 5 : shotSpread / 3;
-  else base = selectableSemi ? shotSpread * 0.5f : shotSpread;
+  if (Read(rig_.vitals, &FPSPlayer::zoomed, false) && !IsMelee())
+    base = selectableSemi ? recoil.shotSpread / 5 : recoil.shotSpread / 3;
+  else
+    base = selectableSemi ? recoil.shotSpread * 0.5f : recoil.shotSpread;
   shotSpreadAmt = Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) ? base * 0.75f : base;
   float g = 1;
-  if (useRecoilIncrease) {
-    g = bulletsJustFired <= shotsBeforeRecoil
+  if (recoil.useRecoilIncrease) {
+    g = bulletsJustFired <= recoil.shotsBeforeRecoil
             ? 1.2f
-            : std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / aimDirRecoilIncrease);
+            : std::pow(static_cast<float>(bulletsJustFired + 1 - recoil.shotsBeforeRecoil),
+                       1.2f / recoil.aimDirRecoilIncrease);
   }
   const float r1 = Random::value(), r2 = Random::value();
   const Vector3 local(g * shotSpreadAmt * (1 - 2 * r1), g * shotSpreadAmt * (1 - 2 * r2), 1);
@@ -892,14 +910,14 @@ void WeaponBehavior::WeaponKick() {
   if (ThirdPerson()) return;
   const bool prone = Read(rig_.movement, &FPSRigidBodyWalker::prone, false);
   if ((Read(rig_.vitals, &FPSPlayer::zoomed, false) || prone) && !IsMelee()) {
-    kickUpAmt = kickUp;
-    kickSideAmt = kickSide;
-    kickRollAmt = kickRoll;
+    kickUpAmt = recoil.kickUp;
+    kickSideAmt = recoil.kickSide;
+    recoil.kickRollAmt = recoil.kickRoll;
   } else {
-    kickRollAmt = kickRoll * 0.5f;
+    recoil.kickRollAmt = recoil.kickRoll * 0.5f;
     const float a = Read(rig_.movement, &FPSRigidBodyWalker::crouched, false) && (horizontal != 0 || vertical != 0) ? 2.75f : 1.75f;
-    kickUpAmt = kickUp * a;
-    kickSideAmt = kickSide * a;
+    kickUpAmt = recoil.kickUp * a;
+    kickSideAmt = recoil.kickSide * a;
   }
   const float side = Random::Range(-2 * kickSideAmt, 2 * kickSideAmt);
   const float up = Random::Range(1.5f * kickUpAmt, 2 * kickUpAmt);
@@ -908,48 +926,59 @@ void WeaponBehavior::WeaponKick() {
     kickRotation = engine::Euler(cam->localEulerAngles() - Vector3(up, side, 0));
     cam->SetLocalRotation(engine::Slerp(cam->localRotation(), kickRotation, 0.1f));
   }
-  if (!useViewClimb || Read(rig_.look, &SmoothMouseLook::dzAiming, false)) return;
+  if (!recoil.useViewClimb || Read(rig_.look, &SmoothMouseLook::dzAiming, false)) return;
   float e = 1;
-  if (useRecoilIncrease) {
+  if (recoil.useRecoilIncrease) {
     if (prone) e = 0.5f;
-    else if (bulletsJustFired <= shotsBeforeRecoil) e = 1.2f;
-    else e = std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / viewKickIncrease);
+    else if (bulletsJustFired <= recoil.shotsBeforeRecoil)
+      e = 1.2f;
+    else
+      e = std::pow(static_cast<float>(bulletsJustFired + 1 - recoil.shotsBeforeRecoil), 1.2f / recoil.viewKickIncrease);
   }
   SmoothMouseLook* look = rig_.look.get();
   if (!look) return;
-  if (viewClimbUp > 0) look->recoilY += (useRecoilIncrease ? e / 6 : 1.0f) * up * 0.125f * viewClimbUp;
-  if (viewClimbSide > 0 || viewClimbRight > 0)
-    look->recoilX += (useRecoilIncrease ? e * 0.5f : 1.0f) * (side * 0.25f * viewClimbSide + viewClimbRight);
+  if (recoil.viewClimbUp > 0)
+    look->recoilY += (recoil.useRecoilIncrease ? e / 6 : 1.0f) * up * 0.125f * recoil.viewClimbUp;
+  if (recoil.viewClimbSide > 0 || recoil.viewClimbRight > 0)
+    look->recoilX +=
+        (recoil.useRecoilIncrease ? e * 0.5f : 1.0f) * (side * 0.25f * recoil.viewClimbSide + recoil.viewClimbRight);
 }
 
 void WeaponBehavior::LateUpdate() {
   const float ts = Time::timeScale(), dt = Time::deltaTime(), sdt = Time::smoothDeltaTime();
-  if (!started_ || !holderRef_ || !doWeaponRoll || ts <= 0 || dt <= 0 || !weaponMesh) return;
+  if (!started_ || !holderRef_ || !roll.doWeaponRoll || ts <= 0 || dt <= 0 || !model.weaponMesh) return;
   const bool zoomed = Read(rig_.vitals, &FPSPlayer::zoomed, false);
   const bool canBackstab = Read(rig_.vitals, &FPSPlayer::canBackstab, false);
-  if (Read(rig_.movement, &FPSRigidBodyWalker::canRun, false)) rollBobAmt = sprintRollBob;
-  else if (!zoomed || reloading_ || IsMelee()) rollBobAmt = walkRollBob;
-  else rollBobAmt = zoomRollBob;
-  rollSmoothSpeedAmt = IsMelee() && zoomed ? 0.2f : rollSmoothSpeed;
-  if (Time::time() - shootStartTime < fireRate) weapRollAmt = 0;
-  else if (zoomIsBlock && zoomed) weapRollAmt = canBackstab ? backstabRoll : blockRoll;
-  else weapRollAmt = canBackstab ? backstabRoll : 0;
+  if (Read(rig_.movement, &FPSRigidBodyWalker::canRun, false))
+    rollBobAmt = roll.sprintRollBob;
+  else if (!zoomed || reloading_ || IsMelee())
+    rollBobAmt = roll.walkRollBob;
+  else
+    rollBobAmt = roll.zoomRollBob;
+  roll.rollSmoothSpeedAmt = IsMelee() && zoomed ? 0.2f : roll.rollSmoothSpeed;
+  if (Time::time() - shootStartTime < firing.fireRate)
+    roll.weapRollAmt = 0;
+  else if (block.zoomIsBlock && zoomed)
+    roll.weapRollAmt = canBackstab ? roll.backstabRoll : roll.blockRoll;
+  else
+    roll.weapRollAmt = canBackstab ? roll.backstabRoll : 0;
   strafeSmoothed = engine::Lerp(strafeSmoothed, Read(rig_.movement, &FPSRigidBodyWalker::inputX, 0.0f), sdt * 7);
 
-  engine::Transform* model = weaponMesh->transform();
+  engine::Transform* mesh = model.weaponMesh->transform();
   // From the model's roll to the neutral roll, so that turning by rollRot leads back to it.
-  rollNeutralAngle = engine::DeltaAngle(model->localEulerAngles().z, initialRollAngle + weapRollAmt);
+  rollNeutralAngle = engine::DeltaAngle(mesh->localEulerAngles().z, initialRollAngle + roll.weapRollAmt);
   const float k = sdt * 60;
-  float target = k * rollNeutralAngle * rollSmoothSpeedAmt;
-  if (!zoomed || zoomIsBlock) {
+  float target = k * rollNeutralAngle * roll.rollSmoothSpeedAmt;
+  if (!zoomed || block.zoomIsBlock) {
     const float dampOrg = 0;  // the horizontal head-bob is not part of the rig yet
-    target += k * Read(rig_.aiming, &Ironsights::side, 0.0f) * rollSwayAmt - k * strafeSmoothed * strafeRoll + k * (dampOrg * -2.5f * rollBobAmt);
+    target += k * Read(rig_.aiming, &Ironsights::side, 0.0f) * roll.rollSwayAmt - k * strafeSmoothed * roll.strafeRoll +
+              k * (dampOrg * -2.5f * rollBobAmt);
   } else {
-    model->SetLocalPosition(engine::MoveTowards(model->localPosition(), weaponMeshInitalPos, sdt * 0.05f));
+    mesh->SetLocalPosition(engine::MoveTowards(mesh->localPosition(), weaponMeshInitalPos, sdt * 0.05f));
   }
-  rollRot = engine::SmoothDampAngle(rollRot, target, rollVel, sdt, sdt);
-  engine::Transform* axis = muzzleFlash ? muzzleFlash.get() : shotOrigin.get();
-  if (axis) model->RotateAround(axis->position(), axis->forward(), rollRot);
+  rollRot = engine::SmoothDampAngle(rollRot, target, roll.rollVel, sdt, sdt);
+  engine::Transform* axis = flash.muzzleFlash ? flash.muzzleFlash.get() : firing.shotOrigin.get();
+  if (axis) mesh->RotateAround(axis->position(), axis->forward(), rollRot);
 }
 
 }  // namespace game

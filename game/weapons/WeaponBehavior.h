@@ -9,6 +9,10 @@
 //
 // The player's parts are found once as a PlayerContext; a missing part reads as the value
 // a standing, healthy, first-person player gives.
+//
+// What content tunes sits in one group of settings per concern (WeaponSettings.h); the
+// members below the groups are runtime state. The rules that need no scene (magazine
+// arithmetic, shot timing, sprint pose) are in WeaponRules.h.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/player/PlayerContext.h"
+#include "game/weapons/WeaponSettings.h"
 
 namespace engine {
 class Animation;
@@ -47,219 +52,109 @@ struct InputFlags {
 
 class WeaponBehavior : public engine::Component {
  public:
-  // ---- Ownership and ammunition ----
-  bool haveWeapon = false;
-  bool cycleSelect = true;
-  bool droppable = true;
-  bool addsToTotalWeaps = true;
-  int weaponNumber = 0;
-  int ammo = 150;
-  int bulletsLeft = 0;
-  int bulletsPerClip = 30;
-  int bulletsToReload = 50;
-  int maxAmmo = 999;
-  bool doReload = true;
-  bool nonReloadWeapon = false;
-  bool unarmed = false;
-  bool secondpistol = false;
-  engine::Ref<engine::GameObject> secondweapon;
-  int bulletsNeeded = 0;
-  int bulletsReloaded = 0;
+  // ---- Settings (WeaponSettings.h), content sets them ----
+  InventorySettings inventory;
+  MagazineSettings magazine;
+  ReloadSettings reload;
+  FireModeSettings fireMode;
+  FiringSettings firing;
+  MeleeSettings melee;
+  RecoilSettings recoil;
+  RollSettings roll;
+  ModelSettings model;
+  PoseSettings pose;
+  ZoomSettings zoom;
+  BlockSettings block;
+  MuzzleFlashSettings flash;
+  ProjectileSettings launch;
+  ShellSettings shells;
+  ShadingSettings shading;
+  FlashlightSettings flashlight;
+
+  // Runtime state from here on: what the weapon computes and keeps for itself.
 
   // ---- Reload and readiness ----
-  float reloadTime = 1.75f;
-  float reloadLastTime = 1.2f;
+  int bulletsNeeded = 0;
+  int bulletsReloaded = 0;
   float reloadStartTime = 0, reloadEndTime = 0, reloadLastStartTime = 0;
   bool lastReload = false;
   bool sprintReloadState = false;
-  float reloadAnimSpeed = 1.15f;
-  float shellRldAnimSpeed = 0.7f;
-  float readyAnimSpeed = 1;
-  float readyTime = 0.6f;
   float readyTimeAmt = 0;
-  float offhandThrowReadyMod = 0.4f;
   bool isOffhandThrow = false;
   float startTime = 0;
-  engine::AudioClipRef reloadSnd, reloadLastSnd, readySnd, pullSnd;
 
   // ---- Fire modes and input state ----
-  bool fireModeSelectable = false;
   bool fireModeState = false;
-  bool semiAuto = false;
   bool semiState = false;
-  bool burstFire = false;
-  bool burstAndAuto = false;
-  int burstShots = 3;
   bool burstState = false;
   int burstShotsFired = 0;
   bool burstHold = false;
-  bool fireOnRelease = false;
   bool fireOnReleaseState = false, pullAnimState = false, releaseAnimState = false, doReleaseFire = false;
-  float pullTime = 0.5f, pullTimer = 0.5f;
-  float releaseTime = 0.5f, releaseTimer = 0.5f;
-  float maxHoldTime = 3;
+  float pullTimer = 0.5f;
+  float releaseTimer = 0.5f;
   float fireHoldTimer = 0, fireHoldMult = 0;
-  float PullAnimSpeed = 1;
-  bool doCamPullAnim1 = false, doCamPullAnim2 = false, doCamReleaseAnim1 = false, doCamReleaseAnim2 = false;
-  float CamPullAnim1speed = 1, CamPullAnim2speed = 1, CamReleaseAnim1speed = 1, CamReleaseAnim2speed = 1;
   bool cantFireState = false;
   bool waterFireState = false;
-  bool meleeIfNoAmmo = false;
-  float meleeAttackTime = 0.3f;
   float lastMeleeTime = 0;
   bool meleeBlendState = false;
-  bool allowDownwardMelee = true;
   bool canShoot = true, shooting = false;
-  bool fireableUnderwater = false;
 
   // ---- Poses ----
-  bool PistolSprintAnim = false;
   bool sprintAnimState = false;
   bool sprintState = false;
   float recoveryTime = 0, recoveryTimeAmt = 0;
   bool hideAnimState = false;
-  bool verticalWeapon = false;
   float horizontal = 0, vertical = 0;
   bool thirdpersonState = false;
-  engine::Ref<engine::GameObject> weaponMesh;
   engine::Vector3 weaponMeshInitalPos{0, 0, 0};
   engine::Vector3 initialWeaponMeshScale{1, 1, 1};
 
-  // ---- Spread and recoil ----
-  float shotSpread = 0;
+  // ---- Spread, recoil and roll as computed each frame ----
   float shotSpreadAmt = 0;
-  bool useRecoilIncrease = false;
-  int shotsBeforeRecoil = 4;
-  float aimDirRecoilIncrease = 2;
-  float viewKickIncrease = 1.75f;
-  float kickUp = 7, kickSide = 2, kickRoll = 15;
-  float kickUpAmt = 0, kickSideAmt = 0, kickRollAmt = 20;
+  float kickUpAmt = 0, kickSideAmt = 0;
   engine::Quaternion kickRotation = engine::IdentityQuaternion();
-  bool useViewClimb = false;
-  float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
-  float kickBackAmtUnzoom = -0.025f, kickBackAmtZoom = -0.0175f;
-
-  // ---- Roll of the model ----
-  bool doWeaponRoll = true;
-  float rollRot = 0, rollVel = 0, rollNeutralAngle = 0;
+  float rollRot = 0, rollNeutralAngle = 0;
   float rollBobAmt = 0;
   float initialRollAngle = 0;
-  float rollSmoothSpeed = 0.15f, rollSmoothSpeedAmt = 0.15f;
-  float rollSwayAmt = 30;
-  float zoomRollBob = 6, walkRollBob = 1.5f, sprintRollBob = 3.5f;
-  float strafeRoll = 0.5f, strafeSmoothed = 0;
-  float weapRollAmt = 1;
-  float blockRoll = 30, backstabRoll = 30;
-  bool zoomIsBlock = false;
-  engine::Vector3 gunAngles{0, 0, 0}, gunAnglesTarget{0, 0, 0}, gunAngleVel{0, 0, 0};
+  float strafeSmoothed = 0;
+  engine::Vector3 gunAngles{0, 0, 0};
 
-  // ---- Shading, flashlight and display ----
-  bool shadeWeapon = false;
-  bool manualShadingMode = false;
+  // ---- Shading samples and display ----
   bool shaded = false;
   engine::Vector3 litPos{0, 0, 0};
   float lastUpdate = 0;
-  float updateInterval = 0.25f;
-  engine::Color shadeColor{0.7f, 0.7f, 0.7f, 1};
   engine::Color smoothedColor{1, 1, 1, 1};
-  engine::Ref<engine::MeshRenderer> ignoreMeshShading;
   std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;
   std::vector<engine::Ref<engine::MeshRenderer>> materialList;  // renderers whose material is tinted
-  bool useLight = false, lightOn = false, flipLightFacing = false, useZoomSwitch = false;
-  engine::Ref<engine::Transform> lightBaseObj;
-  engine::Ref<engine::MeshRenderer> lightConeMesh;
-  engine::Ref<engine::Light> spot, point;
   engine::Ref<engine::GameObject> ammoGuiObj;
   engine::Ref<AmmoText> AmmoText1;
   std::vector<engine::Ref<AmmoText>> AmmoText2;
 
-  // ---- Values read by the player's aiming, sway and pivot components ----
-  float weaponUnzoomXPosition = -0.02f, weaponUnzoomYPosition = 0.0127f, weaponUnzoomZPosition = 0;
-  float weaponZoomXPosition = -0.07f, weaponZoomYPosition = 0.032f, weaponZoomZPosition = 0;
-  float weaponBackstabXPosition = -0.07f, weaponBackstabYPosition = 0.032f, weaponBackstabZPosition = 0;
-  float weaponSprintXPosition = 0.075f, weaponSprintYPosition = 0.0075f, weaponSprintZPosition = 0;
-  float verticalDZUpper = 31, verticalDZLower = 12, horizontalDZ = 48;
-  bool canZoom = true, canJumpZoom = false, hitCancelsBlock = true, slomoBackstab = true;
-  float blockDefenseAmt = 0.5f, blockCoverage = 0.45f;
-  bool onlyBlockMelee = false, shootFromBlock = false;
-  float zoomFOV = 55, zoomFOVDz = 53, zoomSensitivity = 0.3f;
-  float swayAmountUnzoomed = 1, swayAmountZoomed = 1, idleSwayAmt = 1, swimIdleSwayAmt = 1, zoomIdleSwayAmt = 1;
-  bool pivotWhenZoomed = true;
-  float sprintBobAmountX = 1, sprintBobAmountY = 1, walkBobAmountX = 1, walkBobAmountY = 1;
-  float zBobWalk = 0.5f, zBobSprint = 0.5f, pivotBob = 2, pivotBobSpeed = 1;
-  float strafeSideUnzoom = 0.5f, strafeSideZoom = 0.2f, strafeSideSprint = 0.2f;
-  bool showAimingCrosshair = true, showZoomedCrosshair = false;
-
-  // ---- Firing and hit resolution ----
-  int damage = 10;
+  // ---- Per-shot values, the last projectile and shell, fire timing ----
   float damageAmt = 0;
-  int force = 200;
-  float range = 100;
   float rangeAmt = 0;
-  float fireRate = 0.097f;
-  int projectileCount = 1;
   int hitCount = 0;
-  int projectilePoolIndex = 0;
-  float projSpawnForward = 0.5f;
   engine::Ref<engine::GameObject> projectile;
   engine::Ref<engine::Rigidbody> projBody;
-  float projectileForce = 0;
-  bool pullProjectileForce = false;
-  float minimumProjForce = 1.5f;
   float projectileForceAmt = 0;
-  float projRotUp = 0, projRotSide = 0;
-  float fuseTime = 2;
-  float meleeSwingDelay = 0;
   bool swingSide = false;
-  bool offhandMeleeAttack = false;
   bool meleeActive = false;
-  float offhandMeleeDelay = 0.15f;
-  float offhandMeleeRange = 1.5f;
-  float offhandMeleeDamage = 100;
-  float meleeAnimSpeed = 1;
-  float fireAnimSpeed = 1;
-  float fireAnimFadeSpeed = 0.35f;
-  int bulletMask = 0;
   int liquidMask = 0;
   engine::Vector3 direction{0, 0, 1};
   engine::Vector3 lookDirection{0, 0, 1};
   engine::Vector3 weaponLookDirection{0, 0, 1};
   double lastFireTime = 0, nextFireTime = 0;
-  double schedulingTime = 0.1;
-  double firingPauseMinimumTime = 0.05;
-  engine::AudioClipRef fireSnd, meleeSnd, noammoSnd, blockSound;
-  float fireVol = 0.9f;
-  float firePitch = 1;
   engine::Ref<engine::AudioSource> firefx, otherfx, autoFireAsource1, autoFireAsource2;
   bool curAutofireAsource = false;
-  bool silentShots = false, initialSilentShots = false;
-  engine::Ref<engine::Transform> muzzleFlash;
+  bool initialSilentShots = false;
   engine::Color muzzleFlashColor{1, 1, 1, 0};
-  float muzzleFlashReduction = 6.5f;
-  engine::Ref<engine::GameObject> muzzleLightObj;
-  float muzzleLightDelay = 0.1f;
-  float muzzleLightReduction = 100;
-  engine::Ref<engine::Transform> shotOrigin;
-  bool spawnShell = false;
-  int shellRBPoolIndex = 0;
-  engine::Ref<engine::Transform> shellEjectPosition, shellEjectPositionZoom, shellEjectPos;
-  float shellEjectDelay = 0;
-  float shellForce = 0.2f, shellUp = 0.75f, shellSide = 1, shellForward = 0.1f;
-  engine::Vector3 shellScale{1, 1, 1};
-  // Handed to each ejected shell: its spin and how long it stays.
-  float shellRotateUp = 0.25f, shellRotateSide = 0.25f;
-  int shellDuration = 5;
-  // Taken from a pick-up that stays: dropping it would hand out a copy.
-  bool dropWillDupe = false;
-  // The pick-up thrown out when the weapon is dropped (a template; none: nothing is thrown).
-  engine::Ref<engine::GameObject> weaponDropObj;
+  engine::Ref<engine::Transform> shellEjectPos;
   engine::Vector3 shellEjectDirection{0, 0, 0};
   engine::Ref<engine::GameObject> shell;
-  engine::Ref<engine::GameObject> minigun, rpg;
-  bool baseball = false;
-  bool useWeaponKick = true;
   int bulletsJustFired = 0;
   float shootStartTime = -1;
+  // Taken from a pick-up that stays: dropping it would hand out a copy.
+  bool dropWillDupe = false;
 
   // ---- Caches (set on the first frame and at selection) ----
   engine::Ref<engine::GameObject> playerObj, weaponObj;
@@ -346,8 +241,8 @@ class WeaponBehavior : public engine::Component {
   void SetReloading(bool on);
   void PlayOnce(engine::AudioSource* src, const engine::AudioClipRef& clip);
   void PlayClip(engine::Animation* anim, const char* clip, float speed, float fade, bool rewind = true);
-  bool IsMelee() const { return meleeSwingDelay != 0; }
-  bool IsOneByOne() const { return bulletsToReload != bulletsPerClip; }
+  bool IsMelee() const { return melee.IsMeleeWeapon(); }
+  bool IsOneByOne() const { return magazine.LoadsOneByOne(); }
   bool ThirdPerson() const;
   bool Sprinting() const;
   engine::Transform* Camera() const;

@@ -73,23 +73,27 @@ engine::GameObject* WeaponBehavior::SpawnFromPool(int index, const Vector3& pos,
 
 void WeaponBehavior::Fire() {
   const float now = Time::time();
-  if (!meleeActive && ((bulletsLeft <= 0 && doReload) || (!doReload && ammo <= 0) || (semiAuto && semiState))) return;
+  if (!meleeActive && ((magazine.bulletsLeft <= 0 && magazine.doReload) || (!magazine.doReload && magazine.ammo <= 0) ||
+                       (fireMode.semiAuto && semiState)))
+    return;
   if (Read(rig_.camera, &CameraControl::rotating, false)) return;
-  if (Read(rig_.movement, &FPSRigidBodyWalker::holdingBreath, false) && !meleeActive && !(fireableUnderwater && !Read(rig_.movement, &FPSRigidBodyWalker::lowerGunForSwim, false))) {
+  if (Read(rig_.movement, &FPSRigidBodyWalker::holdingBreath, false) && !meleeActive &&
+      !(firing.fireableUnderwater && !Read(rig_.movement, &FPSRigidBodyWalker::lowerGunForSwim, false))) {
     if (cantFireState) {
-      PlayOnce(otherfx.get(), noammoSnd);
+      PlayOnce(otherfx.get(), firing.noammoSnd);
       cantFireState = false;
       waterFireState = true;
     }
     return;
   }
-  const bool full = bulletsPerClip == bulletsToReload;
-  if ((!full || reloading_) && !meleeActive && (doReload || ammo <= 0)) {
+  const bool full = magazine.bulletsPerClip == magazine.bulletsToReload;
+  if ((!full || reloading_) && !meleeActive && (magazine.doReload || magazine.ammo <= 0)) {
     if (reloading_) {
       // A loader may break off its reload for one shot once it holds two load steps and a
       // load time has passed since the last load.
-      if (full || bulletsToReload * 2 > bulletsLeft || !(now > reloadEndTime + reloadTime)) return;
-    } else if (bulletsLeft <= 0) {
+      if (full || magazine.bulletsToReload * 2 > magazine.bulletsLeft || !(now > reloadEndTime + reload.reloadTime))
+        return;
+    } else if (magazine.bulletsLeft <= 0) {
       return;
     }
   }
@@ -99,30 +103,30 @@ void WeaponBehavior::Fire() {
   if (!(now > startTime + readyTimeAmt)) return;
   if (!GateAllowsShot(now)) return;
 
-  firePitch = Random::Range(0.96f, 1.0f);
+  firing.firePitch = Random::Range(0.96f, 1.0f);
   if (meleeActive) {
-    if (firefx && meleeSnd) firefx->PlayOneShot(meleeSnd, fireVol);
-    silentShots = true;
+    if (firefx && melee.meleeSnd) firefx->PlayOneShot(melee.meleeSnd, firing.fireVol);
+    firing.silentShots = true;
   } else {
     if (Time::timeScale() != 1) {
-      if (firefx && fireSnd) firefx->PlayOneShot(fireSnd, fireVol);
+      if (firefx && firing.fireSnd) firefx->PlayOneShot(firing.fireSnd, firing.fireVol);
     } else {
       PlayerAltAutoFireSources(nextFireTime);
     }
-    silentShots = initialSilentShots;
+    firing.silentShots = initialSilentShots;
   }
   lastFireTime = nextFireTime;
-  nextFireTime += fireRate;
+  nextFireTime += firing.fireRate;
   if (IsOneByOne()) {
     bulletsReloaded = 0;
     reloadStartTime = reloadEndTime = reloadLastStartTime = -16;
   }
   StopRoutine("FireOneShot");
   StartRoutine("FireOneShot", FireOneShot());
-  if (minigun)
-    if (auto* a = minigun->GetComponent<Animation>()) a->Play("MG_Weapon_Shooting");
-  if (rpg) {
-    if (engine::Transform* p = rpg->transform()->parent())
+  if (model.minigun)
+    if (auto* a = model.minigun->GetComponent<Animation>()) a->Play("MG_Weapon_Shooting");
+  if (model.rpg) {
+    if (engine::Transform* p = model.rpg->transform()->parent())
       if (auto* a = p->gameObject()->GetComponent<Animation>()) a->Play("rpgIddle");
     PlayClip(CameraAnimationComponent.get(), "CameraMeleeSwingRight", 1.7f, 0.35f);
     StartRoutine("delayrocket", delayrocket());
@@ -132,7 +136,7 @@ void WeaponBehavior::Fire() {
   if (otherfx) otherfx->clip = nullptr;
   if (!IsMelee() && !meleeActive) {
     if (!ThirdPerson()) MuzzFlash();
-    if (spawnShell) StartRoutine("SpawnShell", SpawnShell());
+    if (shells.spawnShell) StartRoutine("SpawnShell", SpawnShell());
     bulletsJustFired += 1;
   }
   if (Read(rig_.movement, &FPSRigidBodyWalker::holdingObject, false)) return;
@@ -144,17 +148,16 @@ void WeaponBehavior::Fire() {
 // Shot timing on the audio clock: an even cadence whatever the frame rate, a shot accepted
 // up to schedulingTime before it is due, and a fresh start after a pause.
 bool WeaponBehavior::GateAllowsShot(float now) {
-  const ShotTiming timing{fireRate, firingPauseMinimumTime, schedulingTime};
-  return ShotDue(timing, Time::dspTime(), lastFireTime, nextFireTime, Time::timeScale(), now, shootStartTime);
+  return ShotDue(firing.Timing(), Time::dspTime(), lastFireTime, nextFireTime, Time::timeScale(), now, shootStartTime);
 }
 
 void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
-  if (firefx) firefx->clip = fireSnd;
-  if (autoFireAsource2) autoFireAsource2->clip = fireSnd;
+  if (firefx) firefx->clip = firing.fireSnd;
+  if (autoFireAsource2) autoFireAsource2->clip = firing.fireSnd;
   engine::AudioSource* src = curAutofireAsource ? autoFireAsource1.get() : autoFireAsource2.get();
   curAutofireAsource = !curAutofireAsource;
   if (!src || !src->clip) return;
-  src->volume = fireVol;
+  src->volume = firing.fireVol;
   src->PlayScheduled(playTime);
 }
 
@@ -167,14 +170,14 @@ void WeaponBehavior::MeleeSwingAnimations() {
   if ((!swingSide && !Read(rig_.vitals, &FPSPlayer::canBackstab, false)) || meleeActive) {
     PlayClip(cam, "CameraMeleeSwingLeft", 1.6f, 0.35f);
     if (!meleeActive) {
-      PlayClip(w, "MeleeSwingLeft", fireAnimSpeed, 0.1f);
+      PlayClip(w, "MeleeSwingLeft", firing.fireAnimSpeed, 0.1f);
       swingSide = true;
     } else {
-      PlayClip(w, "Melee", meleeAnimSpeed, 0.1f);  // optional clip
+      PlayClip(w, "Melee", melee.meleeAnimSpeed, 0.1f);  // optional clip
     }
   } else {
     PlayClip(cam, "CameraMeleeSwingRight", 1.7f, 0.35f);
-    PlayClip(w, "MeleeSwingRight", fireAnimSpeed, 0.1f);
+    PlayClip(w, "MeleeSwingRight", firing.fireAnimSpeed, 0.1f);
     swingSide = false;
   }
 }
@@ -184,21 +187,21 @@ engine::Routine WeaponBehavior::FireOneShot() {
   hitCount = 0;
   if (IsMelee() || meleeActive) {
     MeleeSwingAnimations();
-    co_await engine::Wait(meleeActive ? offhandMeleeDelay : meleeSwingDelay);
+    co_await engine::Wait(meleeActive ? melee.offhandMeleeDelay : melee.meleeSwingDelay);
   } else {
-    if (useWeaponKick) {
-      PlayClip(WeaponAnimationComponent.get(), "Fire", fireAnimSpeed, fireAnimFadeSpeed);
+    if (recoil.useWeaponKick) {
+      PlayClip(WeaponAnimationComponent.get(), "Fire", firing.fireAnimSpeed, firing.fireAnimFadeSpeed);
       WeaponKick();
     }
-    if (doReload && !secondpistol) {
-      --bulletsLeft;
-      ++ammo;
+    if (magazine.doReload && !inventory.secondpistol) {
+      --magazine.bulletsLeft;
+      ++magazine.ammo;
     }
-    if (burstFire) ++burstShotsFired;
+    if (fireMode.burstFire) ++burstShotsFired;
   }
-  if (projectileCount <= 0) co_return;
+  if (firing.projectileCount <= 0) co_return;
   engine::GameObject* player = playerObj.get();
-  for (float k = 0; k < static_cast<float>(projectileCount); k += 1) {
+  for (float k = 0; k < static_cast<float>(firing.projectileCount); k += 1) {
     direction = SprayDirection();
     engine::Transform* cam = Camera();
     const Vector3 camPos = cam->position();
@@ -206,11 +209,12 @@ engine::Routine WeaponBehavior::FireOneShot() {
     const Vector3 chest = player ? player->transform()->position() + player->transform()->up() * 0.8f : camPos;
     const float d = engine::Distance(camPos, chest);
     RaycastHit aimHit;
-    const Vector3 aimPoint = Physics::Raycast(camPos + fwd * d, fwd + direction, aimHit, range, bulletMask)
-                                 ? aimHit.point
-                                 : camPos + (fwd + direction) * 20.0f;
+    const Vector3 aimPoint =
+        Physics::Raycast(camPos + fwd * d, fwd + direction, aimHit, firing.range, firing.bulletMask)
+            ? aimHit.point
+            : camPos + (fwd + direction) * 20.0f;
     lookDirection = engine::Normalized(aimPoint - chest);
-    if (projectilePoolIndex == 0 && !IsMelee() && !meleeActive) {
+    if (launch.projectilePoolIndex == 0 && !IsMelee() && !meleeActive) {
       CastHitscan(chest);
     } else if (IsMelee() || meleeActive) {
       MeleeTest();
@@ -224,12 +228,13 @@ engine::Routine WeaponBehavior::FireOneShot() {
 void WeaponBehavior::CastHitscan(const Vector3& chest) {
   RaycastHit hit;
   if (ThirdPerson()) {
-    if (Physics::Raycast(chest, lookDirection, hit, range, bulletMask)) HitObject(hit, lookDirection, false);
+    if (Physics::Raycast(chest, lookDirection, hit, firing.range, firing.bulletMask))
+      HitObject(hit, lookDirection, false);
     return;
   }
   const Vector3 camPos = Camera()->position();
   const Vector3 rayDir = Read(rig_.look, &SmoothMouseLook::dzAiming, false) ? weaponLookDirection + direction : direction;
-  if (!Physics::Raycast(camPos, rayDir, hit, range, bulletMask)) return;
+  if (!Physics::Raycast(camPos, rayDir, hit, firing.range, firing.bulletMask)) return;
   const Vector3 hitDir = weaponLookDirection + direction;
   const bool water = hit.collider && hit.collider->CompareTag("Water");
   const Vector3 surface = hit.point;
@@ -237,11 +242,11 @@ void WeaponBehavior::CastHitscan(const Vector3& chest) {
   if (!water) return;
   // What lies below the surface takes damage and push too, without effects.
   RaycastHit below;
-  if (Physics::Raycast(surface, direction, below, range, liquidMask)) HitObject(below, hitDir, true);
+  if (Physics::Raycast(surface, direction, below, firing.range, liquidMask)) HitObject(below, hitDir, true);
 }
 
 void WeaponBehavior::MeleeTest() {
-  rangeAmt = meleeActive ? offhandMeleeRange : range;
+  rangeAmt = meleeActive ? melee.offhandMeleeRange : firing.range;
   engine::CapsuleCollider* cap = rig_.capsule.get();
   const float r = cap ? cap->radius : 0.4f;
   const float heightMod = Read(rig_.movement, &FPSRigidBodyWalker::playerHeightMod, 0.0f);
@@ -250,24 +255,25 @@ void WeaponBehavior::MeleeTest() {
   RaycastHit hit;
   if (ThirdPerson()) {
     const Vector3 fwd = cam->forward();
-    const float zoom = Read(rig_.camera, &CameraControl::zoomDistance, 0.0f);
-    if (Physics::SphereCast(camPos, r * 0.3f, fwd, hit, rangeAmt + zoom + rangeAmt * heightMod * 0.5f, bulletMask))
+    const float camZoom = Read(rig_.camera, &CameraControl::zoomDistance, 0.0f);
+    if (Physics::SphereCast(camPos, r * 0.3f, fwd, hit, rangeAmt + camZoom + rangeAmt * heightMod * 0.5f,
+                            firing.bulletMask))
       HitObject(hit, fwd, false);
-    else if (Physics::Raycast(camPos, fwd, hit, rangeAmt + zoom, bulletMask))
+    else if (Physics::Raycast(camPos, fwd, hit, rangeAmt + camZoom, firing.bulletMask))
       HitObject(hit, fwd, false);
     return;
   }
   const Vector3 dir = weaponLookDirection + direction;
-  if (Physics::SphereCast(camPos, r * 0.3f, dir, hit, rangeAmt + rangeAmt * heightMod * 0.5f, bulletMask))
+  if (Physics::SphereCast(camPos, r * 0.3f, dir, hit, rangeAmt + rangeAmt * heightMod * 0.5f, firing.bulletMask))
     HitObject(hit, direction, false);
-  else if (Physics::Raycast(camPos, dir, hit, rangeAmt, bulletMask))
+  else if (Physics::Raycast(camPos, dir, hit, rangeAmt, firing.bulletMask))
     HitObject(hit, direction, false);
 }
 
 void WeaponBehavior::LaunchProjectile() {
   const bool dz = Read(rig_.look, &SmoothMouseLook::dzAiming, false);
   const bool tp = ThirdPerson();
-  const float f = dz ? 0.5f : projSpawnForward;
+  const float f = dz ? 0.5f : launch.projSpawnForward;
   Vector3 pos;
   engine::Quaternion rot;
   engine::GameObject* player = playerObj.get();
@@ -280,7 +286,7 @@ void WeaponBehavior::LaunchProjectile() {
     pos = cam->position() + cam->forward() * f;
     rot = cam->rotation();
   }
-  engine::GameObject* obj = SpawnFromPool(projectilePoolIndex, pos, rot);
+  engine::GameObject* obj = SpawnFromPool(launch.projectilePoolIndex, pos, rot);
   if (!obj) return;  // an empty pool skips this projectile
   projectile = obj;
   if (auto* col = obj->GetComponent<engine::Collider>())
@@ -290,25 +296,27 @@ void WeaponBehavior::LaunchProjectile() {
     arrow->damageAddAmt = arrow->damageAdd * fireHoldMult;
     // projectileForce × fireHoldMult / projectileForce, without the division by zero.
     arrow->velFactor = fireHoldMult;
-    arrow->objectPoolIndex = projectilePoolIndex;
+    arrow->objectPoolIndex = launch.projectilePoolIndex;
     auto* camComp = Camera()->gameObject()->GetComponent<engine::Camera>();
     const bool near = camComp && camComp->nearClipPlane < 0.1f;
     arrow->visibleDelay = (near || tp) && !dz ? 0.2f : 0.0f;
   }
   projBody = obj->GetComponent<engine::Rigidbody>();
-  projectileForceAmt = pullProjectileForce ? projectileForce * fireHoldMult + minimumProjForce : projectileForce;
+  projectileForceAmt = launch.pullProjectileForce ? launch.projectileForce * fireHoldMult + launch.minimumProjForce
+                                                  : launch.projectileForce;
   if (engine::Rigidbody* body = projBody.get()) {
     body->SetVelocity(Vector3(0));
     body->SetAngularVelocity(Vector3(0));
     body->AddForce((tp ? lookDirection : direction) * projectileForceAmt, engine::ForceMode::Impulse);
-    if (projRotUp > 0 || projRotSide > 0) {
+    if (launch.projRotUp > 0 || launch.projRotSide > 0) {
       body->maxAngularVelocity = 10;
       engine::Transform* bt = obj->transform();
-      body->AddTorque(bt->up() * Random::Range(projRotSide, 1.5f * projRotSide));
-      body->AddTorque(bt->right() * Random::Range(projRotUp, 1.5f * projRotUp));
+      body->AddTorque(bt->up() * Random::Range(launch.projRotSide, 1.5f * launch.projRotSide));
+      body->AddTorque(bt->right() * Random::Range(launch.projRotUp, 1.5f * launch.projRotUp));
     }
   }
-  if (auto* grenade = obj->GetComponent<GrenadeObject>()) grenade->fuseTimeAmt = fuseTime * (1 - fireHoldMult) + 0.2f;
+  if (auto* grenade = obj->GetComponent<GrenadeObject>())
+    grenade->fuseTimeAmt = launch.fuseTime * (1 - fireHoldMult) + 0.2f;
   fireHoldTimer = fireHoldMult = 0;  // further projectiles of this shot fly with no hold
 }
 
@@ -318,12 +326,13 @@ void WeaponBehavior::LaunchProjectile() {
 void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool isSecondCast) {
   if (!hit.collider) return;
   if (engine::Rigidbody* body = hit.rigidbody; body && body->useGravity)
-    body->AddForceAtPosition(static_cast<float>(force) * directionArg / (Time::fixedDeltaTime() * 100), hit.point);
-  damageAmt = meleeActive ? offhandMeleeDamage : static_cast<float>(damage);
+    body->AddForceAtPosition(static_cast<float>(firing.force) * directionArg / (Time::fixedDeltaTime() * 100),
+                             hit.point);
+  damageAmt = meleeActive ? melee.offhandMeleeDamage : static_cast<float>(firing.damage);
   engine::GameObject* target = hit.collider->gameObject();
-  const bool melee = IsMelee() || meleeActive;
+  const bool meleeHit = IsMelee() || meleeActive;
 
-  if (target->layer() == kPropLayer && baseball) PlayOnce(otherfx.get(), blockSound);
+  if (target->layer() == kPropLayer && melee.baseball) PlayOnce(otherfx.get(), block.blockSound);
   Hit h;
   h.amount = damageAmt;
   h.point = hit.point;
@@ -331,11 +340,11 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool
   h.direction = directionArg;
   h.attackerPosition = Camera()->position();
   h.attacker = transform();
-  h.kind = melee ? HitKind::Melee : projectileCount > 1 ? HitKind::Pellet : HitKind::Bullet;
+  h.kind = meleeHit ? HitKind::Melee : firing.projectileCount > 1 ? HitKind::Pellet : HitKind::Bullet;
   h.player = rig_.vitals.get();
   const HitResult r = ApplyHit(*target, h);
-  if (baseball && target->layer() == kEnemyPartLayer)
-    for (int i = 0; i < r.characters; ++i) PlayOnce(otherfx.get(), blockSound);
+  if (melee.baseball && target->layer() == kEnemyPartLayer)
+    for (int i = 0; i < r.characters; ++i) PlayOnce(otherfx.get(), block.blockSound);
   if (isSecondCast) return;
 
   // Flesh counts whether or not the scene shows effects: one flesh impact per shot, however
@@ -344,15 +353,15 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, Vector3 directionArg, bool
   if (flesh && ++hitCount != 1) return;
   WeaponEffects* fx = Effects();
   if (!fx) return;
-  fx->ImpactEffects(hit.collider, hit.point, false, melee, hit.normal);
-  if (!flesh && !hit.collider->isTrigger) fx->BulletMarks(hit.collider, hit.point, hit.normal, melee);
+  fx->ImpactEffects(hit.collider, hit.point, false, meleeHit, hit.normal);
+  if (!flesh && !hit.collider->isTrigger) fx->BulletMarks(hit.collider, hit.point, hit.normal, meleeHit);
 }
 
 // ---------------------------------------------------------------------------------------
 // Flash, shells, launcher
 
 void WeaponBehavior::MuzzFlash() {
-  if (!muzzleFlash) return;
+  if (!flash.muzzleFlash) return;
   const bool underwater = Read(rig_.movement, &FPSRigidBodyWalker::holdingBreath, false);
   if (!underwater)
     if (engine::Light* l = muzzleLight_.get()) {
@@ -363,8 +372,8 @@ void WeaponBehavior::MuzzFlash() {
   if (underwater && holder_) c = holder_->waterMuzzleFlashColor;
   c.w = Random::Range(0.4f, 0.5f);
   muzzleFlashColor = c;
-  const Vector3 e = muzzleFlash->localEulerAngles();
-  muzzleFlash->SetLocalEulerAngles(Vector3(e.x, e.y, Random::Range(0.0f, 360.0f)));
+  const Vector3 e = flash.muzzleFlash->localEulerAngles();
+  flash.muzzleFlash->SetLocalEulerAngles(Vector3(e.x, e.y, Random::Range(0.0f, 360.0f)));
   if (engine::MeshRenderer* r = muzzleRenderer_.get()) {
     r->material().SetColor("_TintColor", c);
     r->SetEnabled(true);
@@ -372,15 +381,16 @@ void WeaponBehavior::MuzzFlash() {
 }
 
 engine::Routine WeaponBehavior::SpawnShell() {
-  if (shellEjectDelay > 0) co_await engine::Wait(shellEjectDelay);
+  if (shells.shellEjectDelay > 0) co_await engine::Wait(shells.shellEjectDelay);
   const bool tp = ThirdPerson();
-  if (!tp && shellEjectPositionZoom && Read(rig_.vitals, &FPSPlayer::zoomed, false) && !Read(rig_.pivot, &WeaponPivot::deadzoneZooming, false))
-    shellEjectPos = shellEjectPositionZoom;
+  if (!tp && shells.shellEjectPositionZoom && Read(rig_.vitals, &FPSPlayer::zoomed, false) &&
+      !Read(rig_.pivot, &WeaponPivot::deadzoneZooming, false))
+    shellEjectPos = shells.shellEjectPositionZoom;
   else
-    shellEjectPos = shellEjectPosition;  // the visible body's weapon model is not in the rig yet
+    shellEjectPos = shells.shellEjectPosition;  // the visible body's weapon model is not in the rig yet
   engine::Transform* at = shellEjectPos.get();
   if (!at) co_return;
-  engine::GameObject* obj = SpawnFromPool(shellRBPoolIndex, at->position(), at->rotation());
+  engine::GameObject* obj = SpawnFromPool(shells.shellRBPoolIndex, at->position(), at->rotation());
   if (!obj) co_return;
   shell = obj;
   auto* body = obj->GetComponent<engine::Rigidbody>();
@@ -393,28 +403,28 @@ engine::Routine WeaponBehavior::SpawnShell() {
     ejection->RigidbodyComponent = body;
     ejection->FPSPlayerComponent = rig_.vitals;
     ejection->gunObj = gameObject();
-    ejection->RBPoolIndex = shellRBPoolIndex;
+    ejection->RBPoolIndex = shells.shellRBPoolIndex;
   }
-  if (shellEjectPosition) obj->transform()->SetParent(shellEjectPosition->parent());
-  Vector3 scale = shellScale;
-  if (tp) scale = shellScale.x > 3 ? shellScale * 0.75f : shellScale * 2.0f;
+  if (shells.shellEjectPosition) obj->transform()->SetParent(shells.shellEjectPosition->parent());
+  Vector3 scale = shells.shellScale;
+  if (tp) scale = shells.shellScale.x > 3 ? shells.shellScale * 0.75f : shells.shellScale * 2.0f;
   obj->transform()->SetLocalScale(scale);
-  shellEjectDirection = Vector3(shellSide * 0.7f + shellSide * 0.4f * Random::value(),
-                                shellUp * 0.6f + shellUp * 0.5f * Random::value(),
-                                shellForward * 0.4f + shellForward * 0.2f * Random::value());
+  shellEjectDirection = Vector3(shells.shellSide * 0.7f + shells.shellSide * 0.4f * Random::value(),
+                                shells.shellUp * 0.6f + shells.shellUp * 0.5f * Random::value(),
+                                shells.shellForward * 0.4f + shells.shellForward * 0.2f * Random::value());
   if (body) {
-    Vector3 impulse = transform()->TransformDirection(shellEjectDirection) * shellForce;
-    if (tp && shellScale.x <= 3) impulse *= 1.5f;
+    Vector3 impulse = transform()->TransformDirection(shellEjectDirection) * shells.shellForce;
+    if (tp && shells.shellScale.x <= 3) impulse *= 1.5f;
     body->AddForce(impulse, engine::ForceMode::Impulse);
   }
   if (ejection) ejection->InitializeShell();
 }
 
 engine::Routine WeaponBehavior::delayrocket() {
-  if (!rpg) co_return;
-  rpg->SetActive(false);
+  if (!model.rpg) co_return;
+  model.rpg->SetActive(false);
   co_await engine::Wait(1);
-  if (rpg) rpg->SetActive(true);
+  if (model.rpg) model.rpg->SetActive(true);
 }
 
 }  // namespace game

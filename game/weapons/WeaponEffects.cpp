@@ -142,7 +142,7 @@ void WeaponEffects::ReportToProgressBar(const std::string& tag) {
   if (unlocked < 1) return;
   const double f = unlocked <= 10 ? 0.001 : unlocked <= 20 ? 0.0001 : 0.00001;
   WeaponBehavior* w = WeaponBehaviorComponent.get();
-  const double d = w ? static_cast<double>(w->damage) : 0.0;
+  const double d = w ? static_cast<double>(w->firing.damage) : 0.0;
   bar->AddValue(d * f);
 }
 
@@ -171,8 +171,8 @@ float WeaponEffects::HitVolume(bool NpcAttack) {
   if (NpcAttack) return 1;
   WeaponBehavior* w = WeaponBehaviorComponent.get();
   if (w && w->meleeActive) return 1;
-  if (w && w->projectileCount > 1) return 0.2f;  // pellets: many hits per shot
-  if (w && w->semiAuto) return 1;
+  if (w && w->firing.projectileCount > 1) return 0.2f;  // pellets: many hits per shot
+  if (w && w->fireMode.semiAuto) return 1;
   return 0.8f;
 }
 

@@ -49,12 +49,12 @@ void WeaponPickup::PickUpItem() {
     return;
   }
   weaponObj = w->gameObject();
-  if (w->haveWeapon) {
+  if (w->inventory.haveWeapon) {
     RefillOwned(*w);
     return;
   }
-  if (holder->totalWeapons >= holder->maxWeapons && w->addsToTotalWeaps) MakeRoom(*holder, *w);
-  w->haveWeapon = true;
+  if (holder->totalWeapons >= holder->maxWeapons && w->inventory.addsToTotalWeaps) MakeRoom(*holder, *w);
+  w->inventory.haveWeapon = true;
   w->dropWillDupe = !removeOnUse;  // a pick-up that stays would hand out copies
   holder->StartSelect(weaponNumber, false, false);
   ShowPlayerIcon();
@@ -65,12 +65,12 @@ void WeaponPickup::PickUpItem() {
 
 // An owned firearm takes one magazine from a pick-up that goes; everything else is "full".
 void WeaponPickup::RefillOwned(WeaponBehavior& w) {
-  const bool melee = w.meleeSwingDelay != 0;
-  if (melee || !removeOnUse || w.ammo >= w.maxAmmo) {
+  const bool melee = w.melee.IsMeleeWeapon();
+  if (melee || !removeOnUse || w.magazine.ammo >= w.magazine.maxAmmo) {
     Play(fullSound);
     return;
   }
-  w.ammo = std::min(w.ammo + w.bulletsPerClip, w.maxAmmo);
+  w.magazine.ammo = std::min(w.magazine.ammo + w.magazine.bulletsPerClip, w.magazine.maxAmmo);
   Play(pickupSound);
   Remove();
 }
@@ -78,7 +78,7 @@ void WeaponPickup::RefillOwned(WeaponBehavior& w) {
 void WeaponPickup::MakeRoom(PlayerWeapons& holder, WeaponBehavior& incoming) {
   const bool incomingDupes = incoming.dropWillDupe;
   const int current = holder.currentWeapon;
-  if (WeaponBehavior* cur = WeaponAt(holder, current); cur && cur->droppable) {
+  if (WeaponBehavior* cur = WeaponAt(holder, current); cur && cur->inventory.droppable) {
     GiveUp(holder, current, removeOnUse && !cur->dropWillDupe && !incomingDupes);
     return;
   }
@@ -88,7 +88,7 @@ void WeaponPickup::MakeRoom(PlayerWeapons& holder, WeaponBehavior& incoming) {
   for (int k = 0; k < n; ++k) {
     const int i = (std::max(0, current) + k) % n;
     WeaponBehavior* candidate = WeaponAt(holder, i);
-    if (candidate && candidate->haveWeapon && candidate->droppable) {
+    if (candidate && candidate->inventory.haveWeapon && candidate->inventory.droppable) {
       GiveUp(holder, i, removeOnUse && !incomingDupes);
       return;
     }
@@ -102,7 +102,7 @@ void WeaponPickup::GiveUp(PlayerWeapons& holder, int index, bool drop) {
     return;
   }
   // Not dropped: the weapon is simply no longer owned.
-  if (WeaponBehavior* w = WeaponAt(holder, index)) w->haveWeapon = false;
+  if (WeaponBehavior* w = WeaponAt(holder, index)) w->inventory.haveWeapon = false;
 }
 
 // The minigun and the rocket launcher show their icons on the player's display.

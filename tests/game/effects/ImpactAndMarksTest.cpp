@@ -100,8 +100,8 @@ TEST_F(ImpactTest, LoudnessFollowsWhoHitAndWithWhat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     weapon->meleeActive = c.offhand;
-    weapon->semiAuto = c.semiAuto;
-    weapon->projectileCount = c.projectiles;
+    weapon->fireMode.semiAuto = c.semiAuto;
+    weapon->firing.projectileCount = c.projectiles;
     fx->ImpactEffects(Col(wall), {0, 0, 4.5f}, c.npc, false, {0, 0, -1});
     EXPECT_FLOAT_EQ(fx->hitVolumeAmt, c.volume);
     // The sound went out through pool 0 at that volume.
@@ -119,7 +119,7 @@ TEST_F(ImpactTest, TheSlenderBarFillsByDamageScaledByHowFarThePlayerHasCome) {
     int levelUnlock;
     std::vector<float> added;
   } cases[] = {{0, {}}, {1, {0.01f}}, {10, {0.01f}}, {11, {0.001f}}, {15, {0.001f}}, {21, {0.0001f}}, {40, {0.0001f}}};
-  weapon->damage = 10;
+  weapon->firing.damage = 10;
   engine::GameObject* target = Surface("Slender", "Slender", {0, 0, 5}, {1, 1, 1}, 13);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.levelUnlock);

@@ -36,13 +36,13 @@ class PickupTest : public EffectsRig {
 };
 
 TEST_F(PickupTest, AmmunitionFillsUpToTheMostAndAFullWeaponLeavesItLying) {
-  weapon->haveWeapon = true;
-  weapon->ammo = 10;
-  weapon->maxAmmo = 15;
+  weapon->inventory.haveWeapon = true;
+  weapon->magazine.ammo = 10;
+  weapon->magazine.maxAmmo = 15;
   AmmoPickup* first = Ammo(10);
   first->PickUpItem();
   first->PickUpItem();  // a second use in the same frame takes nothing more
-  EXPECT_EQ(weapon->ammo, 15);
+  EXPECT_EQ(weapon->magazine.ammo, 15);
   EXPECT_EQ(LastSound()->name(), "pickup");
   Step(1);
   EXPECT_EQ(game.Find("Ammo"), nullptr) << "used up and removed";
@@ -54,28 +54,28 @@ TEST_F(PickupTest, AmmunitionFillsUpToTheMostAndAFullWeaponLeavesItLying) {
 }
 
 TEST_F(PickupTest, AGrenadeNotYetOwnedBecomesOwnedAndAPooledPickupGoesBack) {
-  weapon->doReload = false;  // no magazine
-  weapon->haveWeapon = false;
-  weapon->ammo = 0;
+  weapon->magazine.doReload = false;  // no magazine
+  weapon->inventory.haveWeapon = false;
+  weapon->magazine.ammo = 0;
   AmmoPickup* crate = Ammo(2, true, 1);
   crate->PickUpItem();
-  EXPECT_TRUE(weapon->haveWeapon);
-  EXPECT_EQ(weapon->ammo, 2);
+  EXPECT_TRUE(weapon->inventory.haveWeapon);
+  EXPECT_EQ(weapon->magazine.ammo, 2);
   EXPECT_FALSE(crate->gameObject()->activeSelf());
   EXPECT_EQ(crate->transform()->parent(), pool->transform());
   // A weapon that is not reloaded by hand (and not a grenade) is not handed over.
-  weapon->haveWeapon = false;
-  weapon->nonReloadWeapon = true;
+  weapon->inventory.haveWeapon = false;
+  weapon->magazine.nonReloadWeapon = true;
   Ammo(2)->PickUpItem();
-  EXPECT_FALSE(weapon->haveWeapon);
+  EXPECT_FALSE(weapon->inventory.haveWeapon);
 }
 
 TEST_F(PickupTest, ADisabledPickupIsNotAmmunition) {
-  weapon->ammo = 0;
+  weapon->magazine.ammo = 0;
   AmmoPickup* p = Ammo(5);
   p->SetEnabled(false);
   p->PickUpItem();
-  EXPECT_EQ(weapon->ammo, 0);
+  EXPECT_EQ(weapon->magazine.ammo, 0);
 }
 
 TEST_F(PickupTest, AnOwnedFirearmTakesOneMagazineAndAMeleeWeaponNothing) {
@@ -94,17 +94,17 @@ TEST_F(PickupTest, AnOwnedFirearmTakesOneMagazineAndAMeleeWeaponNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    weapon->haveWeapon = true;
-    weapon->meleeSwingDelay = c.swingDelay;
-    weapon->bulletsPerClip = 30;
-    weapon->maxAmmo = 120;
-    weapon->ammo = c.ammo;
+    weapon->inventory.haveWeapon = true;
+    weapon->melee.meleeSwingDelay = c.swingDelay;
+    weapon->magazine.bulletsPerClip = 30;
+    weapon->magazine.maxAmmo = 120;
+    weapon->magazine.ammo = c.ammo;
     auto* p = Box("Rifle")->AddComponent<WeaponPickup>();
     p->removeOnUse = c.removeOnUse;
     p->pickupSound = Clip("pickup");
     p->fullSound = Clip("full");
     p->PickUpItem();
-    EXPECT_EQ(weapon->ammo, c.expectAmmo);
+    EXPECT_EQ(weapon->magazine.ammo, c.expectAmmo);
     EXPECT_EQ(LastSound()->name(), c.removed ? "pickup" : "full");
     Step(1);
     EXPECT_EQ(game.Find("Rifle") == nullptr, c.removed);
@@ -117,26 +117,26 @@ TEST_F(PickupTest, ANewWeaponJoinsAndAFullHolderGivesUpAWeapon) {
   engine::GameObject* otherObj = game.CreateObject("Pistol", holder->transform());
   auto* other = otherObj->AddComponent<WeaponBehavior>();
   holder->weaponOrder.push_back(otherObj);
-  other->haveWeapon = true;
-  other->droppable = true;
+  other->inventory.haveWeapon = true;
+  other->inventory.droppable = true;
   holder->currentWeapon = 1;
-  weapon->haveWeapon = false;
+  weapon->inventory.haveWeapon = false;
   // Walking into a "Usable" pick-up collects it.
   auto* p = Box("Minigun")->AddComponent<WeaponPickup>();
   p->weaponNumber = 0;
   p->OnTriggerEnter(*player->GetComponent<engine::Collider>());
-  EXPECT_TRUE(weapon->haveWeapon);
+  EXPECT_TRUE(weapon->inventory.haveWeapon);
   Step(1);
   EXPECT_EQ(game.Find("Minigun"), nullptr);
   // A holder already at its most: the current, droppable weapon makes room.
-  weapon->haveWeapon = false;
+  weapon->inventory.haveWeapon = false;
   holder->maxWeapons = 1;
   holder->totalWeapons = 1;
   auto* q = Box("Rpg")->AddComponent<WeaponPickup>();
   q->weaponNumber = 0;
   q->PickUpItem();
-  EXPECT_TRUE(weapon->haveWeapon);
-  EXPECT_FALSE(other->haveWeapon);
+  EXPECT_TRUE(weapon->inventory.haveWeapon);
+  EXPECT_FALSE(other->inventory.haveWeapon);
   EXPECT_EQ(q->weaponToDrop, 1);
 }
 

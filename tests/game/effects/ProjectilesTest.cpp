@@ -196,7 +196,7 @@ TEST_F(ShellTest, TheEjectionPushSurvivesTheSpinAndTheShellClinksOnceAndReturns)
   auto* shell = s->AddComponent<ShellEjection>();
   shell->shellSounds = {Clip("clink")};
   shell->WeaponBehaviorComponent = weapon;  // the shell takes its spin and its stay from the weapon
-  weapon->shellDuration = 1;
+  weapon->shells.shellDuration = 1;
   shell->RBPoolIndex = 1;
   body->SetAngularVelocity({0, 30, 0});  // spin left from its last use
   body->AddForce({0, 0, 2}, engine::ForceMode::Impulse);

@@ -14,53 +14,53 @@ class Weapon : public WeaponRig {};
 
 TEST_F(Weapon, GateRefusesWithinEightTenthsOfTheFireRateAndRestartsAfterAPause) {
   Build([](WeaponBehavior& w) {
-    w.fireRate = 0.1f;
-    w.bulletsLeft = 30;
+    w.firing.fireRate = 0.1f;
+    w.magazine.bulletsLeft = 30;
   });
   Settle();
   w->Fire();
-  EXPECT_EQ(w->bulletsLeft, 29);
+  EXPECT_EQ(w->magazine.bulletsLeft, 29);
   const double first = w->lastFireTime;
   EXPECT_NEAR(first, engine::Time::dspTime(), 1e-9) << "a fresh start is scheduled for now";
   Step(4);  // 0.067 s: inside 0.8 × fireRate
   w->Fire();
-  EXPECT_EQ(w->bulletsLeft, 29);
+  EXPECT_EQ(w->magazine.bulletsLeft, 29);
   Step(1);  // 0.083 s: past 0.8 × fireRate, the shot is taken on the schedule
   w->Fire();
-  EXPECT_EQ(w->bulletsLeft, 28);
+  EXPECT_EQ(w->magazine.bulletsLeft, 28);
   EXPECT_NEAR(w->lastFireTime, first + 0.1, 1e-6) << "on the cadence, not at the frame";
   StepSeconds(1.0f);  // a pause longer than firingPauseMinimumTime
   w->Fire();
-  EXPECT_EQ(w->bulletsLeft, 27);
+  EXPECT_EQ(w->magazine.bulletsLeft, 27);
   EXPECT_NEAR(w->lastFireTime, engine::Time::dspTime(), 1e-9) << "not the stale schedule";
 }
 
 TEST_F(Weapon, ThirtyShotsMoveTheMagazineBackToTheReserve) {
   Build([](WeaponBehavior& w) {
-    w.bulletsLeft = 30;
-    w.ammo = 150;
-    w.fireRate = 0.075f;
-    w.reloadTime = 1.5f;
+    w.magazine.bulletsLeft = 30;
+    w.magazine.ammo = 150;
+    w.firing.fireRate = 0.075f;
+    w.reload.reloadTime = 1.5f;
   });
   Settle();
   input->fireHold = true;
   StepSeconds(2.4f);
-  EXPECT_EQ(w->bulletsLeft, 0);
-  EXPECT_EQ(w->ammo, 180);
+  EXPECT_EQ(w->magazine.bulletsLeft, 0);
+  EXPECT_EQ(w->magazine.ammo, 180);
   EXPECT_TRUE(w->reloading()) << "an empty magazine reloads on its own";
   input->fireHold = false;
   StepSeconds(1.6f);
-  EXPECT_EQ(w->bulletsLeft, 30);
-  EXPECT_EQ(w->ammo, 150);
+  EXPECT_EQ(w->magazine.bulletsLeft, 30);
+  EXPECT_EQ(w->magazine.ammo, 150);
 }
 
 TEST_F(Weapon, EightPelletsSpreadApartDamageEachButShowOneFleshImpact) {
   Build([](WeaponBehavior& w) {
-    w.projectileCount = 8;
-    w.shotSpread = 0.05f;
-    w.damage = 5;
-    w.bulletsLeft = 8;
-    w.useWeaponKick = false;
+    w.firing.projectileCount = 8;
+    w.recoil.shotSpread = 0.05f;
+    w.firing.damage = 5;
+    w.magazine.bulletsLeft = 8;
+    w.recoil.useWeaponKick = false;
   });
   auto* body = Box("Body", {0, 1.6f, 4}, {3, 3, 0.5f}, 13, "Flesh");
   auto* ai = body->AddComponent<TestAI>();
@@ -85,11 +85,11 @@ TEST_F(Weapon, EightPelletsSpreadApartDamageEachButShowOneFleshImpact) {
 
 TEST_F(Weapon, HitsReachAnEnemyWithTheShotsValuesAndFleshCountsWithoutEffects) {
   Build([](WeaponBehavior& w) {
-    w.projectileCount = 3;
-    w.shotSpread = 0;
-    w.damage = 7;
-    w.bulletsLeft = 8;
-    w.useWeaponKick = false;
+    w.firing.projectileCount = 3;
+    w.recoil.shotSpread = 0;
+    w.firing.damage = 7;
+    w.magazine.bulletsLeft = 8;
+    w.recoil.useWeaponKick = false;
   });
   game.Destroy(effects->gameObject());  // a scene without impact effects
   auto* body = Box("Body", {0, 1.6f, 4}, {3, 3, 0.5f}, 13, "Flesh");
@@ -113,9 +113,9 @@ TEST_F(Weapon, HitsReachAnEnemyWithTheShotsValuesAndFleshCountsWithoutEffects) {
 
 TEST_F(Weapon, ASecondRayBelowWaterDamagesWithoutEffects) {
   Build([](WeaponBehavior& w) {
-    w.damage = 20;
-    w.bulletsLeft = 5;
-    w.useWeaponKick = false;
+    w.firing.damage = 20;
+    w.magazine.bulletsLeft = 5;
+    w.recoil.useWeaponKick = false;
   });
   Box("Water", {0, 1.6f, 3}, {4, 4, 0.2f}, 18, "Water");
   BreakableObject* below = Prop("Crate", {0, 1.6f, 6}, 1);
@@ -128,12 +128,12 @@ TEST_F(Weapon, ASecondRayBelowWaterDamagesWithoutEffects) {
 
 TEST_F(Weapon, OffhandBlowOfAShotgunTestsOneSwingWithItsOwnDamage) {
   Build([](WeaponBehavior& w) {
-    w.projectileCount = 8;
-    w.damage = 12;
-    w.offhandMeleeAttack = true;
-    w.bulletsLeft = 8;
-    w.bulletsToReload = 1;
-    w.bulletsPerClip = 8;
+    w.firing.projectileCount = 8;
+    w.firing.damage = 12;
+    w.melee.offhandMeleeAttack = true;
+    w.magazine.bulletsLeft = 8;
+    w.magazine.bulletsToReload = 1;
+    w.magazine.bulletsPerClip = 8;
   });
   auto* enemy = Box("Enemy", {0, 1.6f, 1.2f}, {1, 1, 0.5f}, 13);
   enemy->AddComponent<TestAI>();
@@ -143,7 +143,7 @@ TEST_F(Weapon, OffhandBlowOfAShotgunTestsOneSwingWithItsOwnDamage) {
   Step(1);
   input->meleePress = false;
   EXPECT_TRUE(w->meleeActive);
-  EXPECT_EQ(w->bulletsLeft, 8) << "a blow spends no ammunition";
+  EXPECT_EQ(w->magazine.bulletsLeft, 8) << "a blow spends no ammunition";
   StepSeconds(0.2f);  // past offhandMeleeDelay
   ASSERT_EQ(character->hits.size(), 1u);
   EXPECT_FLOAT_EQ(character->hits[0], 100);
@@ -165,9 +165,10 @@ TEST_F(Weapon, EnemyCollidersTakeBothDamageCallsUnlessMorvekOrBrian) {
     auto* location = part->AddComponent<TestLocationDamage>();
     location->AIComponent = ai;
     location->brian = c.brian;
-    if (!w) Build([](WeaponBehavior& w) {
-        w.bulletsLeft = 30;
-        w.useWeaponKick = false;
+    if (!w)
+      Build([](WeaponBehavior& w) {
+        w.magazine.bulletsLeft = 30;
+        w.recoil.useWeaponKick = false;
       });
     Settle();
     w->Fire();
@@ -180,27 +181,27 @@ TEST_F(Weapon, EnemyCollidersTakeBothDamageCallsUnlessMorvekOrBrian) {
 
 TEST_F(Weapon, SlowMotionLimitsShotsToOnePerFireRateOfGameTime) {
   Build([](WeaponBehavior& w) {
-    w.fireRate = 0.1f;
-    w.bulletsLeft = 30;
-    w.ammo = 0;
+    w.firing.fireRate = 0.1f;
+    w.magazine.bulletsLeft = 30;
+    w.magazine.ammo = 0;
   });
   Settle();
   engine::Time::SetTimeScale(0.5f);
   input->fireHold = true;
   StepSeconds(1.0f);  // 10 shots on the audio clock, 0.5 s of game time
-  const int fired = 30 - w->bulletsLeft;
+  const int fired = 30 - w->magazine.bulletsLeft;
   EXPECT_GE(fired, 4);
   EXPECT_LE(fired, 6);
 }
 
 TEST_F(Weapon, PulledProjectileGetsItsHeldImpulseAndGrenadeFuse) {
   Build([](WeaponBehavior& w) {
-    w.projectilePoolIndex = 1;
-    w.pullProjectileForce = true;
-    w.projectileForce = 20;
-    w.minimumProjForce = 1.5f;
-    w.fuseTime = 2;
-    w.bulletsLeft = 5;
+    w.launch.projectilePoolIndex = 1;
+    w.launch.pullProjectileForce = true;
+    w.launch.projectileForce = 20;
+    w.launch.minimumProjForce = 1.5f;
+    w.launch.fuseTime = 2;
+    w.magazine.bulletsLeft = 5;
   });
   engine::GameObject* grenade = game.CreateObject("Grenade");
   grenade->transform()->SetPosition({0, -50, 0});
@@ -241,14 +242,14 @@ TEST_F(Weapon, ReloadTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Build([&](WeaponBehavior& w) {
-      w.bulletsPerClip = c.clip;
-      w.bulletsToReload = c.toReload;
-      w.bulletsLeft = std::max(c.left, 1);  // not empty yet: no reload while settling
-      w.ammo = c.ammo;
-      w.reloadTime = 1;
+      w.magazine.bulletsPerClip = c.clip;
+      w.magazine.bulletsToReload = c.toReload;
+      w.magazine.bulletsLeft = std::max(c.left, 1);  // not empty yet: no reload while settling
+      w.magazine.ammo = c.ammo;
+      w.reload.reloadTime = 1;
     });
     Settle();
-    w->bulletsLeft = c.left;
+    w->magazine.bulletsLeft = c.left;
     if (c.left > 0) w->StartRoutine("Reload", w->Reload());
     else Step(1);  // an empty magazine reloads on its own
     ASSERT_TRUE(w->reloading());
@@ -265,8 +266,8 @@ TEST_F(Weapon, ReloadTable) {
       }
     }
     StepSeconds(1.2f);
-    EXPECT_EQ(w->bulletsLeft, c.leftAfter);
-    EXPECT_EQ(w->ammo, c.ammoAfter);
+    EXPECT_EQ(w->magazine.bulletsLeft, c.leftAfter);
+    EXPECT_EQ(w->magazine.ammo, c.ammoAfter);
     walker->sprintActive = walker->moving = false;
     walker->inputY = 0;
     game.Destroy(player);
@@ -280,37 +281,37 @@ TEST_F(Weapon, ShellLoaderLoadsOneAtOnceThenOneEveryStepAndEndsWithTheLastSound)
   auto shellSnd = engine::AudioClip::Create("Shell", 100, 1, 44100);
   auto lastSnd = engine::AudioClip::Create("Last", 100, 1, 44100);
   Build([&](WeaponBehavior& w) {
-    w.bulletsPerClip = 8;
-    w.bulletsToReload = 1;
-    w.bulletsLeft = 2;
-    w.ammo = 50;
-    w.reloadTime = 0.5f;
-    w.reloadSnd = shellSnd;
-    w.reloadLastSnd = lastSnd;
+    w.magazine.bulletsPerClip = 8;
+    w.magazine.bulletsToReload = 1;
+    w.magazine.bulletsLeft = 2;
+    w.magazine.ammo = 50;
+    w.reload.reloadTime = 0.5f;
+    w.reload.reloadSnd = shellSnd;
+    w.reload.reloadLastSnd = lastSnd;
   });
   Settle();
   input->reloadPress = true;
   Step(1);
   input->reloadPress = false;
-  EXPECT_EQ(w->bulletsLeft, 3) << "the first load does not wait";
+  EXPECT_EQ(w->magazine.bulletsLeft, 3) << "the first load does not wait";
   StepSeconds(0.52f);
-  EXPECT_EQ(w->bulletsLeft, 4);
+  EXPECT_EQ(w->magazine.bulletsLeft, 4);
   StepSeconds(2.1f);
-  EXPECT_EQ(w->bulletsLeft, 8);
-  EXPECT_EQ(w->ammo, 44);
+  EXPECT_EQ(w->magazine.bulletsLeft, 8);
+  EXPECT_EQ(w->magazine.ammo, 44);
   EXPECT_FALSE(w->reloading());
   ASSERT_TRUE(w->otherfx);
   EXPECT_EQ(w->otherfx->clip, lastSnd);
   StepSeconds(1.0f);
-  EXPECT_EQ(w->bulletsLeft, 8) << "nothing more after the magazine is full";
+  EXPECT_EQ(w->magazine.bulletsLeft, 8) << "nothing more after the magazine is full";
 }
 
 TEST_F(Weapon, SpreadFactorsOfSustainedFireAimAndCrouch) {
   Build([](WeaponBehavior& w) {
-    w.shotSpread = 0.1f;
-    w.useRecoilIncrease = true;
-    w.shotsBeforeRecoil = 4;
-    w.aimDirRecoilIncrease = 2;
+    w.recoil.shotSpread = 0.1f;
+    w.recoil.useRecoilIncrease = true;
+    w.recoil.shotsBeforeRecoil = 4;
+    w.recoil.aimDirRecoilIncrease = 2;
   });
   auto widest = [&] {
     float m = 0;
@@ -326,29 +327,29 @@ TEST_F(Weapon, SpreadFactorsOfSustainedFireAimAndCrouch) {
   EXPECT_NEAR(widest(), std::pow(2.0f, 0.6f) * 0.1f, 0.005f);
   EXPECT_FLOAT_EQ(w->shotSpreadAmt, 0.1f);
 
-  w->fireModeSelectable = true;
-  w->semiAuto = true;
+  w->fireMode.fireModeSelectable = true;
+  w->fireMode.semiAuto = true;
   vitals->zoomed = true;
   w->SprayDirection();
   EXPECT_FLOAT_EQ(w->shotSpreadAmt, 0.1f / 5);
-  w->semiAuto = false;
+  w->fireMode.semiAuto = false;
   w->SprayDirection();
   EXPECT_FLOAT_EQ(w->shotSpreadAmt, 0.1f / 3);
   vitals->zoomed = false;
   walker->crouched = true;
   w->SprayDirection();
   EXPECT_FLOAT_EQ(w->shotSpreadAmt, 0.1f * 0.75f);
-  w->semiAuto = true;
+  w->fireMode.semiAuto = true;
   w->SprayDirection();
   EXPECT_FLOAT_EQ(w->shotSpreadAmt, 0.1f * 0.5f * 0.75f);
 }
 
 TEST_F(Weapon, FireModeCycleWithBurstAndAuto) {
   Build([](WeaponBehavior& w) {
-    w.fireModeSelectable = true;
-    w.burstAndAuto = true;
-    w.semiAuto = true;
-    w.bulletsLeft = 30;
+    w.fireMode.fireModeSelectable = true;
+    w.fireMode.burstAndAuto = true;
+    w.fireMode.semiAuto = true;
+    w.magazine.bulletsLeft = 30;
   });
   Settle();
   struct Mode {
@@ -359,26 +360,26 @@ TEST_F(Weapon, FireModeCycleWithBurstAndAuto) {
     Step(1);
     input->fireModePress = false;
     Step(1);
-    EXPECT_EQ(w->semiAuto, m.semi);
-    EXPECT_EQ(w->burstFire, m.burst);
+    EXPECT_EQ(w->fireMode.semiAuto, m.semi);
+    EXPECT_EQ(w->fireMode.burstFire, m.burst);
   }
-  EXPECT_FLOAT_EQ(w->muzzleFlashReduction, 3.5f);
+  EXPECT_FLOAT_EQ(w->flash.muzzleFlashReduction, 3.5f);
 }
 
 TEST_F(Weapon, BurstFiresItsShotsAndShootingClearsInEveryMode) {
   Build([](WeaponBehavior& w) {
-    w.burstFire = true;
-    w.burstShots = 3;
-    w.fireRate = 0.08f;
-    w.bulletsLeft = 30;
+    w.fireMode.burstFire = true;
+    w.fireMode.burstShots = 3;
+    w.firing.fireRate = 0.08f;
+    w.magazine.bulletsLeft = 30;
   });
   Settle();
   input->fireHold = true;
   StepSeconds(1.0f);
-  EXPECT_EQ(w->bulletsLeft, 27) << "one burst per press";
+  EXPECT_EQ(w->magazine.bulletsLeft, 27) << "one burst per press";
   input->fireHold = false;
   Step(1);
-  w->burstFire = false;  // automatic
+  w->fireMode.burstFire = false;  // automatic
   input->fireHold = true;
   Step(1);
   input->fireHold = false;
@@ -388,7 +389,7 @@ TEST_F(Weapon, BurstFiresItsShotsAndShootingClearsInEveryMode) {
 }
 
 TEST_F(Weapon, ADeadPlayersWeaponNeverFiresAndStopsItsClips) {
-  Build([](WeaponBehavior& w) { w.bulletsLeft = 30; });
+  Build([](WeaponBehavior& w) { w.magazine.bulletsLeft = 30; });
   Settle();
   vitals->hitPoints = 0;
   input->fireHold = true;
@@ -396,45 +397,45 @@ TEST_F(Weapon, ADeadPlayersWeaponNeverFiresAndStopsItsClips) {
   Step(1);
   EXPECT_FALSE(anim->IsPlaying("Fire"));
   StepSeconds(0.5f);
-  EXPECT_EQ(w->bulletsLeft, 30);
+  EXPECT_EQ(w->magazine.bulletsLeft, 30);
 }
 
 TEST_F(Weapon, SecondPistolFiresWithoutAmmoAndReloadsToAFullMagazineOnly) {
   Build([](WeaponBehavior& w) {
-    w.secondpistol = true;
-    w.bulletsPerClip = 8;
-    w.bulletsToReload = 8;
-    w.bulletsLeft = 3;
-    w.ammo = 20;
-    w.reloadTime = 0.5f;
+    w.inventory.secondpistol = true;
+    w.magazine.bulletsPerClip = 8;
+    w.magazine.bulletsToReload = 8;
+    w.magazine.bulletsLeft = 3;
+    w.magazine.ammo = 20;
+    w.reload.reloadTime = 0.5f;
   });
   Settle();
   w->Fire();
-  EXPECT_EQ(w->bulletsLeft, 3);
-  EXPECT_EQ(w->ammo, 20);
+  EXPECT_EQ(w->magazine.bulletsLeft, 3);
+  EXPECT_EQ(w->magazine.ammo, 20);
   w->StartRoutine("Reload", w->Reload());
   StepSeconds(0.7f);
-  EXPECT_EQ(w->bulletsLeft, 8) << "never above a magazine";
-  EXPECT_EQ(w->ammo, 20) << "the reserve neither spent nor grown";
+  EXPECT_EQ(w->magazine.bulletsLeft, 8) << "never above a magazine";
+  EXPECT_EQ(w->magazine.ammo, 20) << "the reserve neither spent nor grown";
 }
 
 TEST_F(Weapon, UnderWaterTheGateClicksOncePerPress) {
   auto click = engine::AudioClip::Create("Click", 100, 1, 44100);
   Build([&](WeaponBehavior& w) {
-    w.bulletsLeft = 30;
-    w.noammoSnd = click;
+    w.magazine.bulletsLeft = 30;
+    w.firing.noammoSnd = click;
   });
   Settle();
   walker->holdingBreath = true;
   input->fireHold = true;
   StepSeconds(0.5f);
-  EXPECT_EQ(w->bulletsLeft, 30);
+  EXPECT_EQ(w->magazine.bulletsLeft, 30);
   EXPECT_TRUE(w->waterFireState);
   EXPECT_FALSE(w->cantFireState);
 }
 
 TEST_F(Weapon, HoldingAnObjectResolvesTheShotButKeepsTheShotStart) {
-  Build([](WeaponBehavior& w) { w.bulletsLeft = 30; });
+  Build([](WeaponBehavior& w) { w.magazine.bulletsLeft = 30; });
   BreakableObject* crate = Prop("Crate", {0, 1.6f, 3});
   Settle();
   walker->holdingObject = true;

@@ -130,9 +130,9 @@ class WeaponRig : public ::testing::Test {
     for (const char* clip : {"Fire", "Reload", "Ready", "Neutral", "Melee", "Pull"})
       anim->AddClip(engine::AnimationClip(clip, 0.5f, engine::WrapMode::Once));
     w = weaponObj->AddComponent<WeaponBehavior>();
-    w->weaponMesh = model;
-    w->bulletMask = kMask;
-    w->haveWeapon = true;
+    w->model.weaponMesh = model;
+    w->firing.bulletMask = kMask;
+    w->inventory.haveWeapon = true;
     holder->weaponOrder = {nullptr, weaponObj};
     effects = game.CreateObject("Effects")->AddComponent<TestEffects>();
     tune(*w);
