@@ -10,7 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Json.h"
-#include "engine/core/Game.h"
+#include "engine/runtime/Game.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Light.h"
