@@ -32,7 +32,11 @@ TEST(InputKey, ReadsWhatTheNameReadsInEveryStateItMeets) {
   EXPECT_TRUE(a.GetButtonUp(fire));
   EXPECT_EQ(a.GetButtonUp(fire), a.GetButtonUp("Fire"));
   // Many more buttons (the table grows) leave the kept slot valid.
-  for (int i = 0; i < 500; ++i) a.SetButton("B" + std::to_string(i), true);
+  for (int i = 0; i < 500; ++i) {
+    std::string name = "B";
+    name += std::to_string(i);
+    a.SetButton(name, true);
+  }
   a.Tap("Fire");
   a.BeginFrame();
   EXPECT_TRUE(a.GetButtonDown(fire));
