@@ -17,7 +17,8 @@ struct FakeAI : engine::Component, EnemyBehaviour {
   void MarkBrian() override { brian = true; }
 };
 
-// What both doubles keep of the hits they took.
+// What both doubles keep of the hits they took. A hit's pointers are valid for the call only:
+// tests compare them, and never follow them once the frame has moved on.
 struct HitLog {
   std::vector<float> hits;  // amounts
   std::vector<Hit> taken;

@@ -168,6 +168,7 @@ TEST_F(Props, BarrelBlastFallsOffWithDistance) {
     engine::GameObject* enemy = Solid("Enemy", {c.distance, 0, 20}, 13);
     auto* e = enemy->AddComponent<BlastEnemy>();
     ExplosiveObject* barrel = Barrel({0, 0, 20});
+    const engine::Transform* barrelAt = barrel->transform();  // a spent barrel may be gone after the blast
     barrel->ApplyDamage(100);
     EXPECT_TRUE(barrel->detonated);
     Step(2);
@@ -180,7 +181,7 @@ TEST_F(Props, BarrelBlastFallsOffWithDistance) {
       const Hit& h = e->taken[0];
       EXPECT_TRUE(h.isExplosion());
       EXPECT_FALSE(h.byPlayer());
-      EXPECT_EQ(h.attacker, barrel->transform());
+      EXPECT_EQ(h.attacker, barrelAt);
       EXPECT_NEAR(h.direction.x, 1, 1e-4) << "away from the blast";
     }
     game.Destroy(enemy);
