@@ -40,7 +40,6 @@ using engine::Physics;
 using engine::RaycastHit;
 using engine::Random;
 using engine::Time;
-using engine::Value;
 using engine::Vector3;
 
 namespace {

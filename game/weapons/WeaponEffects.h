@@ -25,9 +25,6 @@ class WeaponBehavior;
 
 class WeaponEffects : public engine::Component {
  public:
-  // Registered name of the scripted progress bar of the "Slender" and "kid" targets;
-  // tests point it at a stand-in.
-
   // ---- Impact objects (one each, moved and restarted per hit) ----
   engine::Ref<engine::GameObject> dirtImpact, metalImpact, woodImpact, waterImpact, glassImpact, fleshImpact,
       stoneImpact, explosion;
