@@ -147,8 +147,12 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     std::cerr << "tovak: the build list is empty and no --scene was given\n";
     return 2;
   }
+  const std::size_t errorsBefore = game.content().errorCount();
   if (!game.content().HasScene(scene)) {
-    std::cerr << "tovak: no scene \"" << scene << "\"\n";
+    if (game.content().errorCount() > errorsBefore)
+      std::cerr << "tovak: scene \"" << scene << "\" cannot be read (see the error above)\n";
+    else
+      std::cerr << "tovak: no scene \"" << scene << "\"\n";
     return 2;
   }
   game.LoadSceneNow(scene);
@@ -219,8 +223,12 @@ int RunScenarios(const CommonOptions& common, const std::vector<std::string>& fi
 }
 
 int CheckContent(const CommonOptions& common) {
-  if (!fs::exists(common.content)) {
-    std::cerr << "tovak check-content: no content folder at " << common.content << "\n";
+  std::error_code ec;
+  const fs::file_status folder = fs::status(common.content, ec);
+  if (!fs::is_directory(folder)) {
+    std::cerr << "tovak check-content: no content folder at " << common.content;
+    if (ec && folder.type() != fs::file_type::not_found) std::cerr << " (" << ec.message() << ")";
+    std::cerr << "\n";
     return 2;
   }
   engine::GameConfig config;
@@ -230,19 +238,26 @@ int CheckContent(const CommonOptions& common) {
   engine::ContentLibrary& lib = game.content();
   std::size_t problems = lib.TakeErrors().size();  // the build list itself
   std::size_t scenes = 0, prefabs = 0;
+  // Each listing logs the folders and files it cannot read, and the rest is still checked.
   for (const std::string& name : lib.buildList())
-    if (!lib.HasScene(name)) {
-      Log::Error(Str("build list names scene \"", name, "\" but content/scenes/", name, ".json does not exist"));
-      ++problems;
+    if (!lib.HasSceneFile(name)) {
+      if (lib.errorCount() == 0)
+        Log::Error(Str("build list names scene \"", name, "\" but content/scenes/", name, ".json does not exist"));
+      const std::size_t errors = lib.TakeErrors().size();
+      problems += errors ? errors : 1;
     }
-  for (const std::string& p : lib.AllPrefabPaths()) {
+  const std::vector<std::string> prefabPaths = lib.AllPrefabPaths();
+  problems += lib.TakeErrors().size();
+  for (const std::string& p : prefabPaths) {
     lib.LoadPrefab(p);
     problems += lib.TakeErrors().size();
     ++prefabs;
   }
   problems += lib.CheckOtherResources();
   lib.TakeErrors();
-  for (const std::string& s : lib.AllSceneFiles()) {
+  const std::vector<std::string> sceneFiles = lib.AllSceneFiles();
+  problems += lib.TakeErrors().size();
+  for (const std::string& s : sceneFiles) {
     game.LoadSceneNow(s);
     game.Frame(1.0f / 60.0f);  // Awake/Start of the scene run too
     problems += lib.TakeErrors().size();

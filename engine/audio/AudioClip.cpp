@@ -43,12 +43,16 @@ AudioClipRef AudioClip::TryLoad(std::string_view path, std::string* error) {
     if (error) *error = Str("sound \"", path, "\": no game is running to load it from");
     return nullptr;
   }
-  auto file = game->content().FindResourceFile(path, ".wav");
+  std::string problem;
+  auto file = game->content().FindResourceFile(path, ".wav", &problem);
   if (!file) {
-    if (error) *error = Str("no sound \"", path, "\" (resources/", path, ".wav)");
+    if (error)
+      *error = problem.empty() ? Str("no sound \"", path, "\" (resources/", path, ".wav)") : Str("sound \"", path, "\": ", problem);
     return nullptr;
   }
-  std::string key = std::filesystem::absolute(*file).lexically_normal().string();
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(*file, ec);
+  std::string key = (ec ? *file : absolute).lexically_normal().string();
   ClipRegistry& reg = Registry();
   {
     std::lock_guard lock(reg.mutex);

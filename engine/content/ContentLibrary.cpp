@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <system_error>
 
 #include "engine/content/Json.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +22,26 @@ bool SafeRelative(std::string_view p) {
   fs::path path{std::string(p)};
   for (const auto& part : path)
     if (part == ".." || part == ".") return false;
+  return true;
+}
+
+// What is wrong with a path the file system would not look at, in words of our own (the
+// system's wording depends on its language).
+std::string Reason(const std::error_code& ec) {
+  if (ec == std::errc::filename_too_long) return "a name in the path is too long";
+  if (ec == std::errc::too_many_symbolic_link_levels) return "its symbolic links loop";
+  if (ec == std::errc::permission_denied) return "permission denied";
+  if (ec == std::errc::not_a_directory) return "a part of the path is not a folder";
+  return ec.message();
+}
+
+std::string Problem(const fs::path& p, const std::string& what) { return Str(p.string(), ": ", what); }
+
+// Whether `path` is `root` or below it; both are canonical.
+bool Within(const fs::path& path, const fs::path& root) {
+  auto p = path.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++p)
+    if (p == path.end() || *p != *r) return false;
   return true;
 }
 }  // namespace
@@ -227,16 +248,91 @@ ContentLibrary::ContentLibrary(World& world, fs::path root) : world_(world), roo
 
 ContentLibrary::~ContentLibrary() = default;
 
-void ContentLibrary::Error(std::string message) {
+void ContentLibrary::Error(std::string message) const {
   Log::Error(message);
   errors_.push_back(std::move(message));
 }
 
 std::vector<std::string> ContentLibrary::TakeErrors() { return std::exchange(errors_, {}); }
 
+ContentLibrary::PathState ContentLibrary::Inspect(const fs::path& file, std::string& problem) const {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return PathState::Missing;
+  if (ec) {
+    problem = Problem(file, Reason(ec));
+    return PathState::Refused;
+  }
+  if (root_.empty()) return PathState::Found;  // no content folder to keep to
+  if (realRoot_.empty()) {
+    fs::path real = fs::canonical(root_, ec);
+    if (ec) {
+      problem = Problem(root_, Str("the content folder cannot be resolved: ", Reason(ec)));
+      return PathState::Refused;
+    }
+    realRoot_ = std::move(real);
+  }
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) {
+    problem = Problem(file, Reason(ec));
+    return PathState::Refused;
+  }
+  if (!Within(real, realRoot_)) {
+    problem = Problem(file, Str("leads to ", real.string(), ", outside the content folder"));
+    return PathState::Refused;
+  }
+  return PathState::Found;
+}
+
+std::size_t ContentLibrary::ListJsonFiles(const fs::path& dir, bool recurse,
+                                          const std::function<void(const fs::path&)>& onFile) const {
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (status.type() == fs::file_type::not_found) return 0;
+  std::size_t errors = 0;
+  auto fail = [&](const fs::path& p, const std::string& what) {
+    Error(Problem(p, what));
+    ++errors;
+  };
+  if (ec) {
+    fail(dir, Reason(ec));
+    return errors;
+  }
+  if (!fs::is_directory(status)) {
+    fail(dir, "not a folder");
+    return errors;
+  }
+  fs::directory_iterator it(dir, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path& p = it->path();
+    std::error_code entryEc;
+    const fs::file_status own = it->symlink_status(entryEc);
+    if (entryEc) {
+      fail(p, Reason(entryEc));
+      continue;
+    }
+    if (fs::is_directory(own)) {
+      if (recurse) errors += ListJsonFiles(p, true, onFile);
+      continue;
+    }
+    if (p.extension() != ".json") continue;
+    const fs::file_status target = it->status(entryEc);
+    if (target.type() == fs::file_type::not_found) continue;  // a dangling link names nothing
+    if (entryEc) fail(p, Reason(entryEc));
+    else if (fs::is_regular_file(target)) onFile(p);
+  }
+  if (ec) fail(dir, Reason(ec));
+  return errors;
+}
+
 void ContentLibrary::ReadBuildList() {
   fs::path file = root_ / "build.json";
-  if (!fs::exists(file)) return;
+  std::string problem;
+  switch (Inspect(file, problem)) {
+    case PathState::Missing: return;
+    case PathState::Refused: Error(problem); return;
+    case PathState::Found: break;
+  }
   JsonError err;
   auto v = ReadJsonFile(file, &err);
   if (!v) {
@@ -255,8 +351,15 @@ void ContentLibrary::ReadBuildList() {
 }
 
 bool ContentLibrary::HasScene(std::string_view name) const {
-  if (SceneIndex(name) >= 0) return true;
-  return !root_.empty() && SafeRelative(name) && fs::exists(root_ / "scenes" / (std::string(name) + ".json"));
+  return SceneIndex(name) >= 0 || HasSceneFile(name);
+}
+
+bool ContentLibrary::HasSceneFile(std::string_view name) const {
+  if (root_.empty() || !SafeRelative(name)) return false;
+  std::string problem;
+  const PathState state = Inspect(root_ / "scenes" / (std::string(name) + ".json"), problem);
+  if (state == PathState::Refused) Error(problem);
+  return state == PathState::Found;
 }
 
 std::string ContentLibrary::SceneName(int buildIndex) const {
@@ -275,6 +378,11 @@ bool ContentLibrary::LoadSceneInto(Scene& scene, std::string_view name) {
     return false;
   }
   fs::path file = root_ / "scenes" / (std::string(name) + ".json");
+  std::string problem;
+  if (Inspect(file, problem) == PathState::Refused) {
+    Error(problem);
+    return false;
+  }
   JsonError err;
   auto v = ReadJsonFile(file, &err);
   if (!v) {
@@ -303,20 +411,30 @@ bool ContentLibrary::LoadSceneValue(Scene& scene, const Value& json, const std::
   return true;
 }
 
-std::optional<fs::path> ContentLibrary::FindResourceFile(std::string_view path, std::string_view extension) const {
+std::optional<fs::path> ContentLibrary::FindResourceFile(std::string_view path, std::string_view extension,
+                                                         std::string* problem) const {
   if (root_.empty() || !SafeRelative(path)) return std::nullopt;
   std::string rel = std::string(path) + std::string(extension);
   for (const char* dir : {"resources", "prefabs"}) {
     fs::path p = root_ / dir / rel;
-    if (fs::exists(p)) return p;
+    std::string why;
+    switch (Inspect(p, why)) {
+      case PathState::Found: return p;
+      case PathState::Refused:
+        // Not passed over for the other folder: the file is there, and it is not usable.
+        if (problem) *problem = std::move(why);
+        return std::nullopt;
+      case PathState::Missing: break;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<Value> ContentLibrary::LoadJsonResource(std::string_view path) {
-  auto file = FindResourceFile(path, ".json");
+  std::string problem;
+  auto file = FindResourceFile(path, ".json", &problem);
   if (!file) {
-    Error(Str("no resource \"", path, "\""));
+    Error(problem.empty() ? Str("no resource \"", path, "\"") : problem);
     return std::nullopt;
   }
   JsonError err;
@@ -332,9 +450,11 @@ GameObject* ContentLibrary::LoadPrefab(std::string_view path, bool quietIfMissin
     Error("prefab \"" + key + "\" contains itself");
     return nullptr;
   }
-  auto file = FindResourceFile(path, ".json");
+  std::string problem;
+  auto file = FindResourceFile(path, ".json", &problem);
   if (!file) {
-    if (!quietIfMissing) Error("no prefab \"" + key + "\" under resources/ or prefabs/");
+    if (!problem.empty()) Error(problem);
+    else if (!quietIfMissing) Error("no prefab \"" + key + "\" under resources/ or prefabs/");
     prefabs_[key] = nullptr;
     return nullptr;
   }
@@ -392,18 +512,19 @@ void ContentLibrary::RegisterResourceKind(std::string folder, ResourceChecker ch
 std::size_t ContentLibrary::CheckOtherResources() {
   std::size_t bad = 0;
   for (const auto& [folder, check] : ResourceKinds()) {
-    fs::path base = root_ / "resources" / folder;
-    if (root_.empty() || !fs::exists(base)) continue;
-    for (const auto& e : fs::recursive_directory_iterator(base)) {
-      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-      JsonError err;
-      auto v = ReadJsonFile(e.path(), &err);
-      std::string problem = v ? check(*v, e.path().string()) : FormatJsonError(e.path().string(), err);
+    if (root_.empty()) continue;
+    bad += ListJsonFiles(root_ / "resources" / folder, true, [&](const fs::path& file) {
+      std::string problem;
+      if (Inspect(file, problem) != PathState::Refused) {
+        JsonError err;
+        auto v = ReadJsonFile(file, &err);
+        problem = v ? check(*v, file.string()) : FormatJsonError(file.string(), err);
+      }
       if (!problem.empty()) {
         Error(problem);
         ++bad;
       }
-    }
+    });
   }
   return bad;
 }
@@ -411,15 +532,14 @@ std::size_t ContentLibrary::CheckOtherResources() {
 std::vector<std::string> ContentLibrary::AllPrefabPaths() const {
   std::vector<std::string> out;
   for (const char* dir : {"prefabs", "resources"}) {
-    fs::path base = root_ / dir;
-    if (!fs::exists(base)) continue;
-    for (const auto& e : fs::recursive_directory_iterator(base)) {
-      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-      fs::path rel = fs::relative(e.path(), base);
+    if (root_.empty()) continue;
+    const fs::path base = root_ / dir;
+    ListJsonFiles(base, true, [&](const fs::path& file) {
+      fs::path rel = file.lexically_relative(base);
       rel.replace_extension();
-      if (std::string(dir) == "resources" && InRegisteredFolder(rel.generic_string())) continue;
+      if (std::string(dir) == "resources" && InRegisteredFolder(rel.generic_string())) return;
       out.push_back(rel.generic_string());
-    }
+    });
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -427,10 +547,8 @@ std::vector<std::string> ContentLibrary::AllPrefabPaths() const {
 
 std::vector<std::string> ContentLibrary::AllSceneFiles() const {
   std::vector<std::string> out;
-  fs::path base = root_ / "scenes";
-  if (!fs::exists(base)) return out;
-  for (const auto& e : fs::directory_iterator(base))
-    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path().stem().string());
+  if (root_.empty()) return out;
+  ListJsonFiles(root_ / "scenes", false, [&](const fs::path& file) { out.push_back(file.stem().string()); });
   std::sort(out.begin(), out.end());
   return out;
 }

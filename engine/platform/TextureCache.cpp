@@ -20,9 +20,11 @@ const SpriteTexture& TextureCache::Get(const ContentLibrary& content, std::strin
   std::string key(path);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second;
   SpriteTexture t;
-  auto file = content.FindResourceFile(path, ".png");
+  std::string problem;
+  auto file = content.FindResourceFile(path, ".png", &problem);
   if (!file) {
-    Log::Warning(Str("no sprite \"", path, "\" (resources/", path, ".png); drawing a plain rectangle"));
+    if (problem.empty()) Log::Warning(Str("no sprite \"", path, "\" (resources/", path, ".png); drawing a plain rectangle"));
+    else Log::Warning(Str("sprite \"", path, "\": ", problem, "; drawing a plain rectangle"));
   } else {
     RgbaImage img;
     std::string error;
