@@ -25,12 +25,7 @@ bool IsSocket(int fd) {
 }
 
 // Quotes a bad line in a log message: short, one line.
-std::string Excerpt(std::string_view line) {
-  std::string s(line.substr(0, 80));
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-  return line.size() > 80 ? s + "..." : s;
-}
+std::string Excerpt(std::string_view line) { return Log::Escaped(line, 120); }
 }  // namespace
 
 std::vector<std::string> PipeHost::DefaultAllowedMethods() {
@@ -196,7 +191,7 @@ void PipeHost::HandleLine(std::string_view line) {
   if (!object || !object->isString() || object->asString().empty()) return bad("\"object\" must be a non-empty string");
   if (!method || !method->isString() || method->asString().empty()) return bad("\"method\" must be a non-empty string");
   if (std::find(allowedMethods.begin(), allowedMethods.end(), method->asString()) == allowedMethods.end())
-    return bad(Str("\"", method->asString(), "\" is not a host message"));
+    return bad(Str("\"", Log::Escaped(method->asString()), "\" is not a host message"));
   std::string payload;
   if (const Value* p = doc->find("payload")) {
     if (p->isString())
