@@ -118,7 +118,8 @@ void AppendEscaped(std::string& out, std::string_view piece) {
     return;
   }
   // The C1 controls (NEL among them) and the two line separators of Unicode.
-  if (piece.size() == 2 && static_cast<unsigned char>(piece[0]) == 0xC2 && static_cast<unsigned char>(piece[1]) < 0xA0) {
+  if (piece.size() == 2 && static_cast<unsigned char>(piece[0]) == 0xC2 &&
+      static_cast<unsigned char>(piece[1]) < 0xA0) {
     unsigned char c = static_cast<unsigned char>(piece[1]);
     out += "\\u{";
     out += kHex[c >> 4];

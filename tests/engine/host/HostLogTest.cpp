@@ -30,9 +30,9 @@ TEST(HostLog, EscapedTextIsOneLineOfBoundedLength) {
       {"tab\there\r\n", 200, "tab\\there\\r\\n"},
       {"say \"hi\" \\ bye", 200, "say \\\"hi\\\" \\\\ bye"},
       {std::string("nul\0esc\x1b[31mdel\x7f", 16), 200, "nul\\x00esc\\x1b[31mdel\\x7f"},
-      {"接收成功 ü", 200, "接收成功 ü"},                              // whole UTF-8 stays as it is
+      {"接收成功 ü", 200, "接收成功 ü"},                                    // whole UTF-8 stays as it is
       {"bad \xff\xc3 end \xe6\x8e", 200, "bad \\xff\\xc3 end \\xe6\\x8e"},  // broken UTF-8 does not
-      {"\xed\xa0\x80", 200, "\\xed\\xa0\\x80"},                          // a surrogate is no character
+      {"\xed\xa0\x80", 200, "\\xed\\xa0\\x80"},                             // a surrogate is no character
       {"nel\xc2\x85ls\xe2\x80\xa8ps\xe2\x80\xa9", 200, "nel\\u{85}ls\\u{2028}ps\\u{2029}"},
       {std::string(20, 'x'), 20, std::string(20, 'x')},  // exactly fits
       {std::string(21, 'x'), 20, "xxxxxxx…(21 bytes)"},
