@@ -72,4 +72,88 @@ std::size_t errorCount() {
   return state().errors;
 }
 
+namespace {
+// Length of the well-formed UTF-8 sequence at the start of `s` (overlong forms and
+// surrogates refused), or 0.
+std::size_t Utf8Length(std::string_view s) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  auto cont = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
+  unsigned char b = byte(0);
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
+    if (b == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b == 0xF0 && byte(1) < 0x90) return 0;  // overlong
+    if (b == 0xF4 && byte(1) >= 0x90) return 0;  // past U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// How one piece of text is written in the log.
+void AppendEscaped(std::string& out, std::string_view piece) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  if (piece.size() == 1) {
+    unsigned char c = static_cast<unsigned char>(piece[0]);
+    switch (c) {
+      case '\n': out += "\\n"; return;
+      case '\r': out += "\\r"; return;
+      case '\t': out += "\\t"; return;
+      case '"': out += "\\\""; return;
+      case '\\': out += "\\\\"; return;
+      default: break;
+    }
+    if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+    return;
+  }
+  // The C1 controls (NEL among them) and the two line separators of Unicode.
+  if (piece.size() == 2 && static_cast<unsigned char>(piece[0]) == 0xC2 &&
+      static_cast<unsigned char>(piece[1]) < 0xA0) {
+    unsigned char c = static_cast<unsigned char>(piece[1]);
+    out += "\\u{";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+    out += '}';
+    return;
+  }
+  if (piece == "\xE2\x80\xA8") return void(out += "\\u{2028}");
+  if (piece == "\xE2\x80\xA9") return void(out += "\\u{2029}");
+  out += piece;
+}
+}  // namespace
+
+std::string Escaped(std::string_view text, std::size_t maxBytes) {
+  // The note a cut text ends with; what precedes it must leave room for it.
+  std::string note = "…(";
+  note += std::to_string(text.size());
+  note += " bytes)";
+  const std::size_t roomBeforeNote = maxBytes > note.size() ? maxBytes - note.size() : 0;
+  std::string out;
+  std::size_t cutAt = 0;  // length of `out` at the last whole escape that leaves room for the note
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8Length(text.substr(i));
+    if (n == 0) n = 1;  // a stray byte is escaped on its own
+    AppendEscaped(out, text.substr(i, n));
+    if (out.size() > maxBytes) {
+      out.resize(cutAt);
+      out += note;
+      return out;
+    }
+    if (out.size() <= roomBeforeNote) cutAt = out.size();
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace engine::Log

@@ -27,6 +27,13 @@ void SetEcho(bool echo);
 bool echo();
 // Count of Error lines written so far (check-content uses it).
 std::size_t errorCount();
+
+// Text from outside the game (a host's names and payloads) made fit for a log line: control
+// characters, quotes, backslashes and broken UTF-8 come out as \n, \", \\, \xNN (the C1
+// controls, U+2028 and U+2029 as \u{…}), so the text stays on its one line. The result is at
+// most `maxBytes` long; a cut one ends in "…(N bytes)", N being the length of the whole text.
+constexpr std::size_t kMaxEscaped = 200;
+std::string Escaped(std::string_view text, std::size_t maxBytes = kMaxEscaped);
 }  // namespace Log
 
 // Concatenates anything streamable: Log::Info(Str("loaded ", n, " objects")).

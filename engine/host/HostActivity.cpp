@@ -18,7 +18,7 @@ std::vector<HostMessage> HostInbox::TakeAll() {
 
 void HostActivity::Answer(std::string object, std::string method, std::string payload) {
   if (!inbox_) {
-    Log::Warning(Str("host answer dropped, no game attached: ", object, ".", method));
+    Log::Warning(Str("host answer dropped, no game attached: ", Log::Escaped(object), ".", Log::Escaped(method)));
     return;
   }
   inbox_->Post({std::move(object), std::move(method), std::move(payload)});

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -25,12 +27,7 @@ bool IsSocket(int fd) {
 }
 
 // Quotes a bad line in a log message: short, one line.
-std::string Excerpt(std::string_view line) {
-  std::string s(line.substr(0, 80));
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
-  return line.size() > 80 ? s + "..." : s;
-}
+std::string Excerpt(std::string_view line) { return Log::Escaped(line, 120); }
 }  // namespace
 
 std::vector<std::string> PipeHost::DefaultAllowedMethods() {
@@ -48,10 +45,37 @@ PipeHost::PipeHost(int inFd, int outFd, bool ownFds)
   socket_ = IsSocket(outFd_);
   // A host that goes away must not kill the game through SIGPIPE; sockets say so per send.
   if (!socket_ && outFd_ >= 0) std::signal(SIGPIPE, SIG_IGN);
+  // A write must never wait for the host to read: what does not fit waits in the queue.
+  if (outFd_ >= 0) {
+    int flags = fcntl(outFd_, F_GETFL);
+    nonBlocking_ = flags >= 0 && ((flags & O_NONBLOCK) != 0 || fcntl(outFd_, F_SETFL, flags | O_NONBLOCK) == 0);
+    if (!nonBlocking_)
+      Log::Warning(Str("pipe host: cannot make command writes non-blocking (", std::strerror(errno),
+                       "); commands go out in small pieces"));
+  }
 }
 
 PipeHost::~PipeHost() {
+  // Commands still waiting get the bound of one call to go out; what is left is said, not lost
+  // silently.
+  if (outFd_ >= 0 && queuedBytes() > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    while (Flush() && queuedBytes() > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{outFd_, POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    }
+    if (outFd_ >= 0 && queuedBytes() > 0)
+      Log::Warning(Str("pipe host: ", WaitingCommands(), " commands not sent: the host did not read them"));
+  }
   for (int fd : owned_) close(fd);
+}
+
+std::size_t PipeHost::WaitingCommands() const {
+  // Every queued command ends in its line break, so a half-sent one counts too.
+  return static_cast<std::size_t>(
+      std::count(outQueue_.begin() + static_cast<std::ptrdiff_t>(outSent_), outQueue_.end(), '\n'));
 }
 
 std::unique_ptr<PipeHost> PipeHost::OverStdio() {
@@ -100,44 +124,75 @@ std::unique_ptr<PipeHost> PipeHost::ConnectUnix(const std::string& path) {
   return host;
 }
 
-void PipeHost::Call(std::string_view method) { Send(WriteJson(Value::Map{{"call", std::string(method)}})); }
+void PipeHost::Call(std::string_view method) { Send(method, WriteJson(Value::Map{{"call", std::string(method)}})); }
 
 void PipeHost::Call(std::string_view method, std::string_view arg) {
-  Send(WriteJson(Value::Map{{"call", std::string(method)}, {"arg", std::string(arg)}}));
+  Send(method, WriteJson(Value::Map{{"call", std::string(method)}, {"arg", std::string(arg)}}));
 }
 
-void PipeHost::Send(std::string line) {
+void PipeHost::Send(std::string_view method, std::string line) {
   if (outFd_ < 0) {
     if (!droppedLogged_) Log::Warning("pipe host: the host is gone; commands are dropped");
     droppedLogged_ = true;
     return;
   }
   line.push_back('\n');  // WriteJson escapes line breaks inside strings: one command, one line
-  std::size_t done = 0;
-  while (done < line.size()) {
-    pollfd p{outFd_, POLLOUT, 0};
-    int ready = poll(&p, 1, kWriteTimeoutMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      // A half-written line would garble the next one, so the stream is given up.
-      if (done > 0)
-        CloseOut("the host stopped reading in the middle of a command");
-      else
-        Log::Warning(Str("pipe host: the host does not read; command dropped: ", Excerpt(line)));
-      return;
-    }
-    ssize_t n = socket_ ? send(outFd_, line.data() + done, line.size() - done, MSG_NOSIGNAL)
-                        : write(outFd_, line.data() + done, line.size() - done);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      CloseOut(std::strerror(errno));
-      return;
-    }
-    done += static_cast<std::size_t>(n);
+  // Commands are queued whole or not at all, so the host never sees a torn line.
+  if (queuedBytes() + line.size() > kMaxQueued) {
+    Log::Warning(Str("pipe host: command \"", Log::Escaped(method), "\" (", line.size(),
+                     " bytes) dropped: ", queuedBytes(), " bytes of commands already wait for the host to read them"));
+    return;
   }
+  if (queuedBytes() == 0) {
+    outQueue_ = std::move(line);
+    outSent_ = 0;
+  } else {
+    outQueue_ += line;
+  }
+  Flush();
+}
+
+bool PipeHost::Flush() {
+  while (outFd_ >= 0 && outSent_ < outQueue_.size()) {
+    const char* data = outQueue_.data() + outSent_;
+    std::size_t size = outQueue_.size() - outSent_;
+    if (!nonBlocking_) {
+      // A pipe with room takes PIPE_BUF bytes without waiting.
+      pollfd p{outFd_, POLLOUT, 0};
+      if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLOUT)) break;
+      size = std::min<std::size_t>(size, PIPE_BUF);
+    }
+    ssize_t n = socket_ ? send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT) : write(outFd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      CloseOut(std::strerror(errno));
+      return false;
+    }
+    outSent_ += static_cast<std::size_t>(n);
+  }
+  if (outFd_ < 0) return false;
+  if (queuedBytes() == 0) {
+    if (stallLogged_) Log::Info("pipe host: the host has read every waiting command");
+    stallLogged_ = false;
+    outQueue_.clear();
+    outSent_ = 0;
+    if (outQueue_.capacity() > kMaxLine) outQueue_.shrink_to_fit();  // a big command's memory goes back
+  } else {
+    if (!stallLogged_)
+      Log::Warning(Str("pipe host: the host does not keep up; ", WaitingCommands(), " command(s), ", queuedBytes(),
+                       " bytes, wait to be sent"));
+    stallLogged_ = true;
+    if (outSent_ > outQueue_.size() / 2) {  // keeps the queue's copying linear
+      outQueue_.erase(0, outSent_);
+      outSent_ = 0;
+    }
+  }
+  return true;
 }
 
 void PipeHost::Poll() {
+  if (outFd_ >= 0 && queuedBytes() > 0) Flush();
   // At most 1 MiB a frame, so a chatty host cannot stall the frame either.
   for (int round = 0; round < 16 && inFd_ >= 0; ++round) {
     pollfd p{inFd_, POLLIN, 0};
@@ -196,7 +251,7 @@ void PipeHost::HandleLine(std::string_view line) {
   if (!object || !object->isString() || object->asString().empty()) return bad("\"object\" must be a non-empty string");
   if (!method || !method->isString() || method->asString().empty()) return bad("\"method\" must be a non-empty string");
   if (std::find(allowedMethods.begin(), allowedMethods.end(), method->asString()) == allowedMethods.end())
-    return bad(Str("\"", method->asString(), "\" is not a host message"));
+    return bad(Str("\"", Log::Escaped(method->asString()), "\" is not a host message"));
   std::string payload;
   if (const Value* p = doc->find("payload")) {
     if (p->isString())
@@ -214,8 +269,16 @@ void PipeHost::CloseIn(const char* why) {
 }
 
 void PipeHost::CloseOut(const char* why) {
-  Log::Warning(Str("pipe host: cannot send any more commands (", why, ")"));
+  std::string lost;
+  if (std::size_t n = WaitingCommands(); n > 0) {
+    lost = "; ";
+    lost += std::to_string(n);
+    lost += " waiting command(s) lost";
+  }
+  Log::Warning(Str("pipe host: cannot send any more commands (", why, ")", lost));
   outFd_ = -1;
+  outQueue_.clear();
+  outSent_ = 0;
 }
 
 }  // namespace engine

@@ -165,7 +165,8 @@ void Game::DeliverHostMessages() {
   for (HostMessage& m : hostInbox_.TakeAll()) {
     GameObject* go = Find(m.object);
     if (!go) {
-      Log::Warning(Str("host message ", m.method, " for missing object \"", m.object, "\" dropped"));
+      Log::Warning(
+          Str("host message ", Log::Escaped(m.method), " for missing object \"", Log::Escaped(m.object), "\" dropped"));
       continue;
     }
     go->SendMessage(m.method, Value(m.payload), true);

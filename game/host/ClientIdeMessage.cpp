@@ -90,6 +90,11 @@ bool EnumByName(const Value& v, E& out) {
   return false;
 }
 
+// A value from the host's answer as a log line quotes it.
+std::string Shown(const Value& v) {
+  return v.isString() ? Str("\"", Log::Escaped(v.asString()), "\"") : Log::Escaped(v.ToString());
+}
+
 // Empty string on success, else why the answer is rejected.
 std::string ParseChannel(const std::string& info, ChannelValues& out) {
   engine::JsonError error;
@@ -99,7 +104,7 @@ std::string ParseChannel(const std::string& info, ChannelValues& out) {
   ChannelValues v;
   const Value& d = *doc;
   if (const Value* x = d.find("channelName"); x && !EnumByName(*x, v.initChannel))
-    return Str("\"channelName\" ", x->ToString(), " is no channel name");
+    return Str("\"channelName\" ", Shown(*x), " is no channel name");
   if (const Value* x = d.find("mail")) {
     if (!x->isString()) return Str("\"mail\" must be a string, got ", Value::TypeName(x->type()));
     v.mail = x->asString();
@@ -116,7 +121,7 @@ std::string ParseChannel(const std::string& info, ChannelValues& out) {
       *field = x->asBool();
     }
   if (const Value* x = d.find("platform"); x && !EnumByName(*x, v.platform))
-    return Str("\"platform\" ", x->ToString(), " is no platform name");
+    return Str("\"platform\" ", Shown(*x), " is no platform name");
   out = std::move(v);
   return {};
 }
@@ -169,7 +174,7 @@ void ClientIdeMessage::callMsg(const std::string& info) {
 
 void ClientIdeMessage::callFail(const std::string& info) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callFail(info);
-  Log::Info(Str("err：", info));
+  Log::Info(Str("err：", Log::Escaped(info)));
   if (!Action) {
     Log::Info("video answer with no request waiting");
     return;
@@ -265,7 +270,7 @@ void ClientIdeMessage::callAcceptOperate(const std::string& type) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callAcceptOperate(type);
   JOperateFunction* events = game().FindObjectOfType<JOperateFunction>();
   if (!events) {
-    Log::Warning(Str("callAcceptOperate(\"", type, "\"): no JOperateFunction in the scene"));
+    Log::Warning(Str("callAcceptOperate(\"", Log::Escaped(type), "\"): no JOperateFunction in the scene"));
     return;
   }
   events->AcceptOperate(type);

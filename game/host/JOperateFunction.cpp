@@ -16,7 +16,7 @@ TOVAK_REGISTER(JOperateFunction, engine::Component) {
 }
 
 void JOperateFunction::AcceptOperate(const std::string& type) {
-  Info(Str("接收到类型", type, ",请求显示"));
+  Info(Str("接收到类型", engine::Log::Escaped(type), ",请求显示"));
   if (type == JOperate::LBR) {
     Info("福袋雨事件处理");
     Spawn(LBR);

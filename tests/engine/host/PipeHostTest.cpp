@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +218,107 @@ TEST(PipeHost, AnswerLinesAreCheckedOneByOne) {
   close(fds[0]);
   close(sink[0]);
   close(sink[1]);
+}
+
+// A host that does not read: a command of several MiB, far more than a pipe or socket buffer
+// holds, must not hold up the call; it waits in the outgoing queue and reaches the host whole
+// and in order once the host reads again. A command the full queue cannot take is dropped with
+// a log line, and commands still waiting when the game ends are logged, not lost silently.
+TEST(PipeHost, AHostThatDoesNotReadNeverHoldsUpTheFrame) {
+  using Clock = std::chrono::steady_clock;
+  const auto elapsedMs = [](Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+  };
+  struct Transport {
+    const char* name;
+    bool socket;
+  };
+  for (const Transport& t : {Transport{"pipe", false}, Transport{"socket pair", true}}) {
+    SCOPED_TRACE(t.name);
+    int fds[2];  // [0] the game's end, [1] the host's
+    if (t.socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    } else {
+      int p[2];
+      ASSERT_EQ(pipe(p), 0);
+      fds[0] = p[1];
+      fds[1] = p[0];
+    }
+    // The host starts reading when told, or after 3 s so that a blocking write cannot hang
+    // the test for good (it then fails on the time the call took).
+    std::atomic<bool> startReading = false;
+    std::vector<std::string> received;
+    std::thread reader([&] {
+      const auto deadline = Clock::now() + std::chrono::seconds(3);
+      while (!startReading && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::string data;
+      char chunk[65536];
+      for (ssize_t n; (received.empty() || received.back() != "bye") && (n = read(fds[1], chunk, sizeof chunk)) > 0;) {
+        data.append(chunk, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = data.find('\n')) != std::string::npos; data.erase(0, nl + 1)) {
+          std::optional<Value> cmd = ParseJson(std::string_view(data).substr(0, nl));
+          received.push_back(cmd && cmd->find("call") ? cmd->find("call")->asString() : "<bad line>");
+          if (cmd && cmd->find("arg") && cmd->find("arg")->isString())
+            received.back() += Str(" ", cmd->find("arg")->asString().size());
+        }
+      }
+    });
+    const int gameIn = t.socket ? fds[0] : -1;
+    PipeHost host(gameIn, fds[0], false);
+    Log::SetEcho(false);
+    std::size_t mark = Log::NextLineNumber();
+
+    const std::string big(4 << 20, 'a');
+    Clock::time_point t0 = Clock::now();
+    host.Call("ADShowAlert", big);
+    EXPECT_LT(elapsedMs(t0), PipeHost::kWriteTimeoutMs) << "a command longer than the buffer";
+    t0 = Clock::now();
+    host.Call("onReady");
+    host.Call("ADShowAlert", std::string(PipeHost::kMaxQueued, 'b'));  // more than the queue takes
+    host.Poll();
+    EXPECT_LT(elapsedMs(t0), PipeHost::kWriteTimeoutMs) << "calls behind a waiting one";
+    EXPECT_TRUE(host.writable());
+    int waiting = 0, dropped = 0;
+    for (const std::string& l : Log::LinesSince(mark)) {
+      waiting += l.find("wait to be sent") != std::string::npos;
+      dropped += l.find("ADShowAlert") != std::string::npos && l.find("dropped") != std::string::npos;
+    }
+    EXPECT_EQ(waiting, 1) << "one line when commands start to wait";
+    EXPECT_EQ(dropped, 1) << "the command the queue cannot take";
+
+    startReading = true;
+    host.Call("bye");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while ((received.empty() || received.back() != "bye") && Clock::now() < deadline) {
+      host.Poll();  // each frame sends what the host has room for
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    reader.join();
+    EXPECT_EQ(received, (std::vector<std::string>{Str("ADShowAlert ", big.size()), "onReady", "bye"}));
+    Log::SetEcho(true);
+    close(fds[0]);
+    close(fds[1]);
+  }
+
+  // Commands still waiting when the game ends: the end waits no longer than the bound and
+  // says what was not sent.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  Log::SetEcho(false);
+  std::size_t mark = Log::NextLineNumber();
+  Clock::time_point t0 = Clock::now();
+  {
+    PipeHost host(-1, p[1], false);
+    host.Call("ADShowAlert", std::string(1 << 20, 'c'));
+    host.Call("onLogout");
+  }
+  EXPECT_LT(elapsedMs(t0), 2 * PipeHost::kWriteTimeoutMs);
+  Log::SetEcho(true);
+  bool told = false;
+  for (const std::string& l : Log::LinesSince(mark)) told |= l.find("2 commands not sent") != std::string::npos;
+  EXPECT_TRUE(told);
+  close(p[0]);
+  close(p[1]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/runtime/Game.h"
+#include "engine/content/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/host/HostActivity.h"
@@ -194,6 +195,44 @@ TEST_F(HostMessages, TheMaskHidesAndTheMenuTakesTheUnlockMode) {
   Answer("GetNum_CallBack", "0", "Menu");
   EXPECT_EQ(Menu::Num, "0");
   Menu::Num = "2";
+}
+
+// Host text the receivers log: a line break cannot forge a log line, and a huge payload
+// cannot make a huge one.
+TEST_F(HostMessages, HostTextInTheirLogLinesIsEscapedAndCapped) {
+  const std::string forged = "x\nerror: forged \"q\"";
+  const std::string forgedLogged = "x\\nerror: forged \\\"q\\\"";
+  const std::string huge(1 << 20, 'n');
+  const std::string hugeLogged = "…(1048576 bytes)";
+  const auto channel = [](const std::string& name) {
+    return engine::WriteJson(engine::Value::Map{{"channelName", name}});
+  };
+  struct Case {
+    std::string method, payload, logged;
+  };
+  const std::vector<Case> cases = {
+      {"callFail", forged, forgedLogged},
+      {"callFail", huge, hugeLogged},
+      {"callAcceptOperate", forged, forgedLogged},  // no event object yet
+      {"callAcceptOperate", huge, hugeLogged},
+      {"callChannel", channel(forged), forgedLogged},
+      {"callChannel", channel(huge), hugeLogged},
+  };
+  engine::Log::SetEcho(false);
+  const auto check = [&](const Case& c) {
+    std::size_t mark = NextLineNumber();
+    Answer(c.method, c.payload);
+    EXPECT_TRUE(Logged(mark, c.logged)) << c.method << " " << c.logged;
+    for (const std::string& l : LogSince(mark)) {
+      EXPECT_EQ(l.find('\n'), std::string::npos) << c.method << ": " << l.substr(0, 200);
+      EXPECT_LE(l.size(), 1024u) << c.method;
+    }
+  };
+  for (const Case& c : cases) check(c);
+  game_->CreateObject("Events")->AddComponent<JOperateFunction>();
+  check({"callAcceptOperate", forged, forgedLogged});
+  check({"callAcceptOperate", huge, hugeLogged});
+  engine::Log::SetEcho(true);
 }
 
 TEST(AdShow, AlertsSpeakThePlayersLanguage) {
