@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <ostream>
+#include <set>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Json.h"
 #include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -60,6 +62,20 @@ void SetPref(PrefStore& prefs, const std::string& key, const Value& v, const std
   }
 }
 
+// The virtual buttons and axes of the desktop binding table: the keys of its "buttons" and
+// "axes" objects. A missing or malformed table lists none (the device layer reports it).
+void ReadBindingNames(const std::filesystem::path& file, std::set<std::string, std::less<>>& buttons,
+                      std::set<std::string, std::less<>>& axes) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
+  auto doc = ReadJsonFile(file);
+  if (!doc || !doc->isMap()) return;
+  if (const Value* b = doc->find("buttons"); b && b->isMap())
+    for (const auto& [name, controls] : b->asMap()) buttons.insert(name);
+  if (const Value* a = doc->find("axes"); a && a->isMap())
+    for (const auto& [name, sources] : a->asMap()) axes.insert(name);
+}
+
 // Numbers compare by value whatever their JSON kind; lists element by element.
 bool Near(const Value& actual, const Value& expected, double tol) {
   if (actual.isNumber() && expected.isNumber()) return std::fabs(actual.asNumber() - expected.asNumber()) <= tol;
@@ -98,6 +114,7 @@ class Run {
     config_.headless = true;
     prefs_ = OpenMemoryPrefs();
     config_.prefs = prefs_.get();
+    if (!contentRoot.empty()) ReadBindingNames(contentRoot / "input.json", boundButtons_, boundAxes_);
   }
 
   ScenarioOutcome Execute(const Value& s) {
@@ -226,6 +243,8 @@ class Run {
       CheckKeys(step, {"axis", "value"}, where);
       const Value& v = Need(step, "value", where);
       if (!axis->isString() || !v.isNumber()) throw BadStep{where + ": an axis name and a numeric value"};
+      if (!boundAxes_.contains(axis->asString()) && !InputKey::Known(axis->asString()))
+        throw BadStep{where + ": no binding or code knows an axis \"" + axis->asString() + "\""};
       game_->input().SetAxis(axis->asString(), static_cast<float>(v.asNumber()));
       return;
     }
@@ -239,12 +258,10 @@ class Run {
       if (!arg.isNumber() || arg.asNumber() < 0) throw BadStep{where + ": a number of seconds"};
       Frames(static_cast<int>(std::ceil(arg.asNumber() / dt_ - 1e-6)));
     } else if (kind == "press") {
-      if (!arg.isString()) throw BadStep{where + ": a button name"};
-      game_->input().SetButton(arg.asString(), true);
+      game_->input().SetButton(KnownButton(arg, where), true);
       tapped_.push_back(arg.asString());
     } else if (kind == "hold" || kind == "release") {
-      if (!arg.isString()) throw BadStep{where + ": a button name"};
-      game_->input().SetButton(arg.asString(), kind == "hold");
+      game_->input().SetButton(KnownButton(arg, where), kind == "hold");
     } else if (kind == "load") {
       LoadScene(arg);  // replaces the scene now, with the prefs as they stand
     } else if (kind == "call") {
@@ -264,6 +281,15 @@ class Run {
     } else {
       throw BadStep{where + ": unknown step kind \"" + kind + "\""};
     }
+  }
+
+  // A button that the desktop bindings feed or some code reads (an InputKey).
+  const std::string& KnownButton(const Value& arg, const std::string& where) const {
+    if (!arg.isString()) throw BadStep{where + ": a button name"};
+    const std::string& name = arg.asString();
+    if (!boundButtons_.contains(name) && !InputKey::Known(name))
+      throw BadStep{where + ": no binding or code knows a button \"" + name + "\""};
+    return name;
   }
 
   // {"click": "Canvas/Panel/Button"} presses a canvas widget through the event system;
@@ -455,6 +481,7 @@ class Run {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Game> game_;
   std::vector<std::string> tapped_;
+  std::set<std::string, std::less<>> boundButtons_, boundAxes_;
   float dt_ = 1.0f / 60.0f;
   int step_ = -1;
   int expectations_ = 0;

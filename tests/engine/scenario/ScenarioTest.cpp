@@ -2,8 +2,11 @@
 // bad scenarios fail naming the step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "engine/content/Json.h"
 #include "engine/runtime/Game.h"
@@ -14,6 +17,9 @@
 namespace engine {
 namespace {
 
+// The buttons the component below reads, named the way game code names them.
+const InputKey kFire("Fire"), kAim("Mouse X");
+
 // A component that reacts to input, messages and calls the way game code does.
 class Trigger : public Component {
  public:
@@ -22,9 +28,9 @@ class Trigger : public Component {
   float aim = 0;
   std::string lastAnswer;
   void Update() override {
-    if (Input::GetButton("Fire")) ++shots;
-    if (Input::GetButtonDown("Fire")) ++downs;
-    aim = Input::GetAxis("Mouse X");
+    if (Input::GetButton(kFire)) ++shots;
+    if (Input::GetButtonDown(kFire)) ++downs;
+    aim = Input::GetAxis(kAim);
   }
   void ApplyDamage(float amount, GameObject* attacker, bool melee) {
     shots += static_cast<int>(amount) + (attacker ? 100 : 0) + (melee ? 1000 : 0);
@@ -49,11 +55,11 @@ struct Result {
   std::vector<Value> lines;
 };
 
-Result RunText(const std::string& text) {
+Result RunText(const std::string& text, const std::filesystem::path& contentRoot = {}) {
   auto v = ParseJson(text);
   EXPECT_TRUE(v) << text;
   std::ostringstream out;
-  ScenarioRunner runner({}, out);
+  ScenarioRunner runner(contentRoot, out);
   Log::SetEcho(false);
   Result r{runner.Run(*v, "test"), {}};
   Log::SetEcho(true);
@@ -133,6 +139,48 @@ TEST(Scenario, BadScenariosFailNamingTheStep) {
     ASSERT_NE(err, nullptr) << c.steps;
     EXPECT_NE(err->asString().find(c.mustMention), std::string::npos) << err->asString();
   }
+}
+
+// Error text of a run that must stop, or "" when it did not.
+std::string ErrorOf(const Result& r) {
+  if (!r.outcome.malformed || r.lines.empty() || !r.lines.back().find("error")) return {};
+  return r.lines.back().find("error")->asString();
+}
+
+TEST(Scenario, ButtonsAndAxesNoBindingOrCodeKnowsAreErrors) {
+  // Bindings of the content (one button, one axis); the component reads "Fire" and "Mouse X".
+  std::string dir = "tovak-scenario-bindings-";
+  dir += std::to_string(::getpid());  // test runs of other checkouts share the folder
+  const auto root = std::filesystem::temp_directory_path() / dir;
+  std::filesystem::create_directories(root);
+  { std::ofstream(root / "input.json") << R"({"buttons": {"Crouch": ["C"]}, "axes": {"Lean": [{"keys": ["Q", "E"]}]}})"; }
+  Result good = RunText(std::string("{") + kScene + R"(, "steps": [
+      {"press": "Crouch"}, {"hold": "Crouch"}, {"release": "Crouch"}, {"axis": "Lean", "value": 1},
+      {"press": "Fire"}, {"frames": 1}, {"axis": "Mouse X", "value": 0.25}, {"frames": 1},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "aim", "equals": 0.25}}]})",
+                        root);
+  EXPECT_TRUE(good.outcome.ok()) << ErrorOf(good);
+
+  struct Case {
+    const char* steps;
+    const char* mustMention;
+  };
+  std::vector<Case> cases = {
+      {R"([{"press": "Fier"}])", "step 0 (press): no binding or code knows a button \"Fier\""},
+      {R"([{"frames": 1}, {"hold": "Crouhc"}])", "step 1 (hold): no binding or code knows a button \"Crouhc\""},
+      {R"([{"release": "Fire "}])", "step 0 (release): no binding or code knows a button \"Fire \""},
+      {R"([{"press": "Lean"}])", "button \"Lean\""},  // bound as an axis only
+      {R"([{"axis": "Mouse Z", "value": 1}])", "step 0 (axis): no binding or code knows an axis \"Mouse Z\""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunText(std::string("{") + kScene + ", \"steps\": " + c.steps + "}", root);
+    std::string err = ErrorOf(r);
+    EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.steps << ": " << err;
+  }
+  // Without a binding table only the names code reads are known.
+  EXPECT_NE(ErrorOf(RunText(std::string("{") + kScene + R"(, "steps": [{"press": "Crouch"}]})")).find("\"Crouch\""),
+            std::string::npos);
+  std::filesystem::remove_all(root);
 }
 
 TEST(Scenario, MalformedFileFailsCleanly) {
