@@ -1,6 +1,7 @@
 #include "engine/scenario/ScenarioRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <set>
 
@@ -60,6 +61,18 @@ void SetPref(PrefStore& prefs, const std::string& key, const Value& v, const std
   } else {
     throw BadStep{where + ": pref " + key + " must be an int, a float or a string"};
   }
+}
+
+// The most frames one `frames` or `seconds` step may run (over four hours at 60 Hz): a count
+// past it is a typo or an overflow, not a test.
+constexpr std::int64_t kMaxStepFrames = 1'000'000;
+
+// A value for an error message; numbers keep their digits (1e-300 is not "0.0").
+std::string Shown(const Value& v) {
+  if (!v.isFloat()) return v.ToString();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v.asNumber());
+  return text;
 }
 
 // The virtual buttons and axes of the desktop binding table: the keys of its "buttons" and
@@ -127,7 +140,10 @@ class Run {
         config_.seed = static_cast<std::uint64_t>(seed->asInt());
       }
       if (const Value* dt = s.find("dt")) {
-        if (!dt->isNumber() || !(dt->asNumber() > 0)) throw BadStep{"scenario: \"dt\" must be a positive number"};
+        // At most a second a frame, and a float the loop can step by.
+        if (!dt->isNumber() || !(dt->asNumber() > 0 && dt->asNumber() <= 1) ||
+            !std::isnormal(static_cast<float>(dt->asNumber())))
+          throw BadStep{"scenario: \"dt\" must be a number of seconds above 0 and at most 1, got " + Shown(*dt)};
         dt_ = static_cast<float>(dt->asNumber());
       }
       if (const Value* lang = s.find("lang")) {
@@ -140,17 +156,20 @@ class Run {
         if (!prefs->isMap()) throw BadStep{"scenario: \"prefs\" must be an object"};
         for (const auto& [k, v] : prefs->asMap()) SetPref(*prefs_, k, v, "scenario prefs");
       }
-      if (const Value* scene = s.find("scene")) LoadScene(*scene);
+      if (const Value* scene = s.find("scene")) LoadScene(*scene, "scenario");
       const Value* steps = s.find("steps");
       if (!steps || !steps->isList()) throw BadStep{"scenario: \"steps\" must be a list"};
       for (std::size_t i = 0; i < steps->asList().size(); ++i) {
         step_ = static_cast<int>(i);
+        kind_.clear();
         Step(steps->asList()[i]);
       }
     } catch (const BadStep& e) {
       result.malformed = true;
-      std::string where = step_ >= 0 ? "step " + std::to_string(step_) + ": " : "";
-      Emit(Value::Map{{"scenario", source_}, {"error", where + e.message}});
+      // Step errors name their step themselves; one that does not gets it here.
+      std::string message = e.message;
+      if (step_ >= 0 && message.rfind(Where(), 0) != 0) message = Where() + ": " + message;
+      Emit(Value::Map{{"scenario", source_}, {"error", message}});
     }
     result.expectations = expectations_;
     result.failures = failures_;
@@ -161,29 +180,36 @@ class Run {
  private:
   void Emit(const Value& v) { out_ << WriteJson(v) << "\n" << std::flush; }
 
-  std::string Where() const { return "step " + std::to_string(step_); }
+  std::string Where() const {
+    std::string w = "step ";
+    w += std::to_string(step_);
+    if (!kind_.empty()) w += " (" + kind_ + ")";
+    return w;
+  }
 
-  void LoadScene(const Value& scene) {
+  void LoadScene(const Value& scene, const std::string& where) {
     if (scene.isString()) {
-      if (!game_->content().HasScene(scene.asString())) throw BadStep{"no scene \"" + scene.asString() + "\""};
+      if (!game_->content().HasScene(scene.asString())) throw BadStep{where + ": no scene \"" + scene.asString() + "\""};
       game_->LoadSceneNow(scene.asString());
     } else if (scene.isInt()) {
-      std::string name = game_->content().SceneName(static_cast<int>(scene.asInt()));
-      if (name.empty()) throw BadStep{"no scene with build index " + scene.ToString()};
+      std::string name;
+      if (scene.asInt() >= INT32_MIN && scene.asInt() <= INT32_MAX)
+        name = game_->content().SceneName(static_cast<int>(scene.asInt()));
+      if (name.empty()) throw BadStep{where + ": no scene with build index " + scene.ToString()};
       game_->LoadSceneNow(name);
     } else if (scene.isMap() || scene.isList()) {
       std::string name = "Inline";
       if (const Value* n = scene.find("name"); n && n->isString()) name = n->asString();
       game_->LoadSceneValueNow(scene, name, source_ + " (inline scene)");
     } else {
-      throw BadStep{"\"scene\" must be a name, a build index or a scene object"};
+      throw BadStep{where + ": \"scene\" must be a name, a build index or a scene object"};
     }
     auto errors = game_->content().TakeErrors();
-    if (!errors.empty()) throw BadStep{"the scene has content errors: " + errors.front()};
+    if (!errors.empty()) throw BadStep{where + ": the scene has content errors: " + errors.front()};
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
+  void Frames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
       game_->Frame(dt_);
       for (const std::string& b : tapped_) game_->input().SetButton(b, false);
       tapped_.clear();
@@ -239,31 +265,40 @@ class Run {
   void Step(const Value& step) {
     if (const Value* axis = step.find("axis")) {
       // {"axis": "Mouse X", "value": 0.5}: kept until set again.
-      std::string where = Where() + " (axis)";
+      kind_ = "axis";
+      std::string where = Where();
       CheckKeys(step, {"axis", "value"}, where);
       const Value& v = Need(step, "value", where);
-      if (!axis->isString() || !v.isNumber()) throw BadStep{where + ": an axis name and a numeric value"};
+      if (!axis->isString() || !v.isNumber() || !std::isfinite(v.asNumber()))
+        throw BadStep{where + ": an axis name and a finite numeric value"};
       if (!boundAxes_.contains(axis->asString()) && !InputKey::Known(axis->asString()))
         throw BadStep{where + ": no binding or code knows an axis \"" + axis->asString() + "\""};
       game_->input().SetAxis(axis->asString(), static_cast<float>(v.asNumber()));
       return;
     }
-    if (!step.isMap() || step.asMap().size() != 1) throw BadStep{"a step is an object with one key, got " + step.ToString().substr(0, 100)};
+    if (!step.isMap() || step.asMap().size() != 1) throw BadStep{Where() + ": a step is an object with one key, got " + step.ToString().substr(0, 100)};
     const auto& [kind, arg] = step.asMap().front();
-    std::string where = Where() + " (" + kind + ")";
+    kind_ = kind;
+    std::string where = Where();
     if (kind == "frames") {
-      if (!arg.isInt() || arg.asInt() < 0) throw BadStep{where + ": a frame count"};
-      Frames(static_cast<int>(arg.asInt()));
+      if (!arg.isInt() || arg.asInt() < 0 || arg.asInt() > kMaxStepFrames)
+        throw BadStep{where + ": a frame count from 0 to " + std::to_string(kMaxStepFrames) + ", got " + arg.ToString()};
+      Frames(arg.asInt());
     } else if (kind == "seconds") {
-      if (!arg.isNumber() || arg.asNumber() < 0) throw BadStep{where + ": a number of seconds"};
-      Frames(static_cast<int>(std::ceil(arg.asNumber() / dt_ - 1e-6)));
+      if (!arg.isNumber() || !std::isfinite(arg.asNumber()) || arg.asNumber() < 0)
+        throw BadStep{where + ": a finite, non-negative number of seconds, got " + Shown(arg)};
+      const double frames = std::ceil(arg.asNumber() / dt_ - 1e-6);
+      if (frames > static_cast<double>(kMaxStepFrames))
+        throw BadStep{where + ": " + Shown(arg) + " s is more than " + std::to_string(kMaxStepFrames) + " frames of dt " +
+                      Shown(Value(static_cast<double>(dt_)))};
+      Frames(frames > 0 ? static_cast<std::int64_t>(frames) : 0);
     } else if (kind == "press") {
       game_->input().SetButton(KnownButton(arg, where), true);
       tapped_.push_back(arg.asString());
     } else if (kind == "hold" || kind == "release") {
       game_->input().SetButton(KnownButton(arg, where), kind == "hold");
     } else if (kind == "load") {
-      LoadScene(arg);  // replaces the scene now, with the prefs as they stand
+      LoadScene(arg, where);  // replaces the scene now, with the prefs as they stand
     } else if (kind == "call") {
       Call(arg, where);
     } else if (kind == "set") {
@@ -373,7 +408,9 @@ class Run {
     if (const Value* eq = arg.find("equals")) return Equal(actual, *eq);
     if (const Value* near = arg.find("near")) {
       const Value* tol = arg.find("tol");
-      double t = tol && tol->isNumber() ? tol->asNumber() : 1e-4;
+      if (tol && (!tol->isNumber() || !std::isfinite(tol->asNumber()) || tol->asNumber() < 0))
+        throw BadStep{where + ": \"tol\" must be a finite, non-negative number, got " + tol->ToString()};
+      double t = tol ? tol->asNumber() : 1e-4;
       return Near(actual, *near, t);
     }
     throw BadStep{where + ": an expectation needs \"equals\" or \"near\""};
@@ -482,6 +519,7 @@ class Run {
   std::unique_ptr<Game> game_;
   std::vector<std::string> tapped_;
   std::set<std::string, std::less<>> boundButtons_, boundAxes_;
+  std::string kind_;  // of the step being run
   float dt_ = 1.0f / 60.0f;
   int step_ = -1;
   int expectations_ = 0;

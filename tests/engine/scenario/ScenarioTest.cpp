@@ -138,6 +138,11 @@ TEST(Scenario, BadScenariosFailNamingTheStep) {
     const Value* err = r.lines.back().find("error");
     ASSERT_NE(err, nullptr) << c.steps;
     EXPECT_NE(err->asString().find(c.mustMention), std::string::npos) << err->asString();
+    // The failing step is the last one; the message names it once, at the front.
+    std::string step = "step ";
+    step += std::to_string(ParseJson(c.steps)->asList().size() - 1);
+    EXPECT_EQ(err->asString().rfind(step, 0), 0u) << err->asString();
+    EXPECT_EQ(err->asString().find(step, 1), std::string::npos) << err->asString();
   }
 }
 
@@ -145,6 +150,53 @@ TEST(Scenario, BadScenariosFailNamingTheStep) {
 std::string ErrorOf(const Result& r) {
   if (!r.outcome.malformed || r.lines.empty() || !r.lines.back().find("error")) return {};
   return r.lines.back().find("error")->asString();
+}
+
+TEST(Scenario, NumbersOutOfRangeAreErrorsNamingTheStep) {
+  struct Case {
+    const char* head;  // scenario keys before the scene
+    const char* steps;
+    const char* mustMention;
+  };
+  std::vector<Case> cases = {
+      {R"("dt": 1e-300,)", R"([{"seconds": 1}])", "\"dt\""},  // 0 as a float: no frame would run
+      {R"("dt": 0,)", R"([{"frames": 1}])", "\"dt\""},
+      {R"("dt": -0.02,)", R"([{"frames": 1}])", "\"dt\""},
+      {R"("dt": 5,)", R"([{"frames": 1}])", "\"dt\""},
+      {"", R"([{"seconds": 1e10}])", "step 0 (seconds)"},
+      {"", R"([{"seconds": -1}])", "step 0 (seconds)"},
+      {R"("dt": 0.001,)", R"([{"frames": 1}, {"seconds": 1000000}])", "step 1 (seconds)"},
+      {"", R"([{"frames": 4294967297}])", "step 0 (frames)"},  // wrapped to 1 frame as an int
+      {"", R"([{"frames": 1000001}])", "step 0 (frames)"},
+      {"", R"([{"frames": 2.5}])", "step 0 (frames)"},
+      {"", R"([{"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "near": 9, "tol": -1}}])",
+       "step 0 (expect): \"tol\""},
+      {"", R"([{"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "near": 9, "tol": "wide"}}])",
+       "step 0 (expect): \"tol\""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunText(std::string("{") + c.head + kScene + ", \"steps\": " + c.steps + "}");
+    std::string err = ErrorOf(r);
+    EXPECT_NE(err.find(c.mustMention), std::string::npos) << c.head << c.steps << ": " << err;
+  }
+  // Counts in range run; seconds round up to whole frames.
+  Result r = RunText(std::string(R"({"dt": 0.5, )") + kScene + R"(, "steps": [
+      {"hold": "Fire"}, {"seconds": 1.2}, {"frames": 0},
+      {"expect": {"object": "Gun", "component": "Trigger", "field": "shots", "equals": 3}}]})");
+  EXPECT_TRUE(r.outcome.ok()) << ErrorOf(r);
+
+  // A build index past 32 bits is no index (it wrapped to scene 0).
+  std::string dir = "tovak-scenario-build-";
+  dir += std::to_string(::getpid());
+  const auto root = std::filesystem::temp_directory_path() / dir;
+  std::filesystem::create_directories(root / "scenes");
+  { std::ofstream(root / "build.json") << R"({"scenes": ["Room"]})"; }
+  { std::ofstream(root / "scenes/Room.json") << R"([{"name": "Lamp"}])"; }
+  Result index = RunText(R"({"steps": [{"load": 0}, {"expect": {"scene": 0}}, {"load": 4294967296}]})", root);
+  EXPECT_NE(ErrorOf(index).find("step 2 (load): no scene with build index 4294967296"), std::string::npos)
+      << ErrorOf(index);
+  EXPECT_EQ(index.outcome.expectations, 1);
+  std::filesystem::remove_all(root);
 }
 
 TEST(Scenario, ButtonsAndAxesNoBindingOrCodeKnowsAreErrors) {
