@@ -75,6 +75,27 @@ std::string Shown(const Value& v) {
   return text;
 }
 
+// A reference reads as its target's path (a component's: its object's), null as null; lists
+// and maps of them element by element.
+Value Readable(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Object: return v.asObject() ? Value(v.asObject()->path()) : Value();
+    case Value::Type::Component: return v.asComponent() ? Value(v.asComponent()->gameObject()->path()) : Value();
+    case Value::Type::List: {
+      Value::List out;
+      out.reserve(v.asList().size());
+      for (const Value& e : v.asList()) out.push_back(Readable(e));
+      return out;
+    }
+    case Value::Type::Map: {
+      Value::Map out;
+      for (const auto& [k, e] : v.asMap()) out.emplace_back(k, Readable(e));
+      return out;
+    }
+    default: return v;
+  }
+}
+
 // The virtual buttons and axes of the desktop binding table: the keys of its "buttons" and
 // "axes" objects. A missing or malformed table lists none (the device layer reports it).
 void ReadBindingNames(const std::filesystem::path& file, std::set<std::string, std::less<>>& buttons,
@@ -216,15 +237,33 @@ class Run {
     }
   }
 
-  GameObject* FindObject(const std::string& name) const {
-    for (Scene* s : {&game_->activeScene(), &game_->persistentScene()}) {
-      if (GameObject* go = s->FindPath(name)) return go;
+  // A path ("Canvas/WinPanel", "/Player" for a root) or a bare name: the one object of that
+  // name anywhere, inactive included. Null when nothing matches, or when a bare name matches
+  // several (then `ambiguity` says so).
+  GameObject* LookUpObject(const std::string& name, std::string& ambiguity) const {
+    if (name.find('/') != std::string::npos) {
+      for (Scene* s : {&game_->activeScene(), &game_->persistentScene()})
+        if (GameObject* go = s->FindPath(name)) return go;
+      return nullptr;
     }
-    // A bare name: the first object of that name anywhere, inactive included.
+    GameObject* found = nullptr;
+    int count = 0;
     for (Scene* s : {&game_->activeScene(), &game_->persistentScene()})
       for (const auto& o : s->objects())
-        if (o->name() == name) return o.get();
-    return nullptr;
+        if (o->name() == name && count++ == 0) found = o.get();
+    if (count > 1) {
+      ambiguity = std::to_string(count) + " objects are named \"" + name + "\"; give the path";
+      return nullptr;
+    }
+    return found;
+  }
+
+  // The object an address names; a bare name of several objects is an error.
+  GameObject* FindObject(const std::string& name, const std::string& where) const {
+    std::string ambiguity;
+    GameObject* go = LookUpObject(name, ambiguity);
+    if (!ambiguity.empty()) throw BadStep{where + ": " + ambiguity};
+    return go;
   }
 
   Component* FindComponent(const Value& addr, const std::string& where) const {
@@ -233,7 +272,7 @@ class Run {
     if (comp && !comp->isString()) throw BadStep{where + ": \"component\" must be a type name"};
     if (obj && !obj->isString()) throw BadStep{where + ": \"object\" must be a path or name"};
     if (obj) {
-      GameObject* go = FindObject(obj->asString());
+      GameObject* go = FindObject(obj->asString(), where);
       if (!go) throw BadStep{where + ": no object \"" + obj->asString() + "\""};
       if (!comp) return go->transform();
       Component* c = go->GetComponent(comp->asString());
@@ -255,9 +294,16 @@ class Run {
     return *f;
   }
 
-  ResolveContext Context() const {
+  // Resolves references in a value being set; an ambiguous one is kept in `ambiguity` (and
+  // resolves to nothing, so the set fails).
+  ResolveContext Context(std::string& ambiguity) const {
     ResolveContext ctx;
-    ctx.resolveObject = [this](const RefPath& r) { return FindObject(r.path); };
+    ctx.resolveObject = [this, &ambiguity](const RefPath& r) {
+      std::string why;
+      GameObject* go = LookUpObject(r.path, why);
+      if (!why.empty() && ambiguity.empty()) ambiguity = why;
+      return go;
+    };
     ctx.loadResource = [this](const std::string& p) { return game_->content().LoadPrefab(p); };
     return ctx;
   }
@@ -383,7 +429,7 @@ class Run {
       CheckKeys(arg, {"object", "active"}, where);
       if (!active->isBool()) throw BadStep{where + ": \"active\" must be true or false"};
       std::string name = NeedString(arg, "object", where);
-      GameObject* go = FindObject(name);
+      GameObject* go = FindObject(name, where);
       if (!go) throw BadStep{where + ": no object \"" + name + "\""};
       go->SetActive(active->asBool());
       return;
@@ -391,7 +437,9 @@ class Run {
     CheckKeys(arg, {"object", "component", "field", "value"}, where);
     Component* c = FindComponent(arg, where);
     const FieldInfo& f = FindField(*c, NeedString(arg, "field", where), where);
-    std::string err = f.set(*c, Need(arg, "value", where), Context());
+    std::string ambiguity;
+    std::string err = f.set(*c, Need(arg, "value", where), Context(ambiguity));
+    if (!ambiguity.empty()) throw BadStep{where + ": " + c->type().name + "." + f.name + ": " + ambiguity};
     if (!err.empty()) throw BadStep{where + ": " + c->type().name + "." + f.name + ": " + err};
   }
 
@@ -488,7 +536,7 @@ class Run {
     if (const Value* active = arg.find("active")) {
       CheckKeys(arg, {"object", "active"}, where);
       std::string name = NeedString(arg, "object", where);
-      GameObject* go = FindObject(name);
+      GameObject* go = FindObject(name, where);
       if (!go) throw BadStep{where + ": no object \"" + name + "\""};
       Value actual = go->activeInHierarchy();
       Report(arg, actual == *active, actual);
@@ -497,17 +545,14 @@ class Run {
     if (arg.find("exists")) {
       CheckKeys(arg, {"object", "exists"}, where);
       std::string name = NeedString(arg, "object", where);
-      Value actual = FindObject(name) != nullptr;
+      Value actual = FindObject(name, where) != nullptr;
       Report(arg, actual == *arg.find("exists"), actual);
       return;
     }
     CheckKeys(arg, {"object", "component", "field", "equals", "near", "tol"}, where);
     Component* c = FindComponent(arg, where);
     const FieldInfo& f = FindField(*c, NeedString(arg, "field", where), where);
-    Value actual = f.get(*c);
-    if (actual.type() == Value::Type::Object) actual = actual.asObject() ? Value(actual.asObject()->path()) : Value();
-    if (actual.type() == Value::Type::Component)
-      actual = actual.asComponent() ? Value(actual.asComponent()->gameObject()->path()) : Value();
+    Value actual = Readable(f.get(*c));
     Report(arg, Compare(arg, actual, where), actual);
   }
 

@@ -27,6 +27,9 @@ class Trigger : public Component {
   int downs = 0;
   float aim = 0;
   std::string lastAnswer;
+  Ref<GameObject> target;
+  std::vector<Ref<GameObject>> order;
+  std::vector<Ref<Trigger>> peers;
   void Update() override {
     if (Input::GetButton(kFire)) ++shots;
     if (Input::GetButtonDown(kFire)) ++downs;
@@ -46,6 +49,9 @@ TOVAK_REGISTER(Trigger, Component) {
   t.Field("downs", &Trigger::downs);
   t.Field("aim", &Trigger::aim);
   t.Field("lastAnswer", &Trigger::lastAnswer);
+  t.Field("target", &Trigger::target);
+  t.Field("order", &Trigger::order);
+  t.Field("peers", &Trigger::peers);
   t.Method("ApplyDamage", &Trigger::ApplyDamage);
   t.Method("callMsg", &Trigger::callMsg);
 }
@@ -233,6 +239,56 @@ TEST(Scenario, ButtonsAndAxesNoBindingOrCodeKnowsAreErrors) {
   EXPECT_NE(ErrorOf(RunText(std::string("{") + kScene + R"(, "steps": [{"press": "Crouch"}]})")).find("\"Crouch\""),
             std::string::npos);
   std::filesystem::remove_all(root);
+}
+
+// Two objects named "Gun" under different parents, one "Solo".
+const char* kTwinScene = R"("scene": {"objects": [
+    {"name": "A", "children": [{"name": "Gun", "components": [{"type": "Trigger"}]}]},
+    {"name": "B", "children": [{"name": "Gun", "components": [{"type": "Trigger"}]}]},
+    {"name": "Solo", "components": [{"type": "Trigger"}]}]})";
+
+TEST(Scenario, ABareNameOfSeveralObjectsIsAnErrorInEveryStep) {
+  const char* trigger = R"("component": "Trigger", "field": "shots")";
+  std::vector<std::string> steps = {
+      Str(R"({"expect": {"object": "Gun", )", trigger, R"(, "equals": 0}})"),
+      Str(R"({"set": {"object": "Gun", )", trigger, R"(, "value": 1}})"),
+      R"({"expect": {"object": "Gun", "field": "position", "equals": [0, 0, 0]}})",
+      R"({"call": {"object": "Gun", "component": "Trigger", "method": "ApplyDamage", "args": [1, null, false]}})",
+      R"({"set": {"object": "Gun", "active": false}})",
+      R"({"expect": {"object": "Gun", "active": true}})",
+      R"({"expect": {"object": "Gun", "exists": false}})",
+      R"({"set": {"object": "Solo", "component": "Trigger", "field": "target", "value": {"ref": "Gun"}}})",
+  };
+  for (const std::string& step : steps) {
+    Result r = RunText(Str("{", kTwinScene, R"(, "steps": [)", step, "]}"));
+    EXPECT_NE(ErrorOf(r).find("2 objects are named \"Gun\"; give the path"), std::string::npos)
+        << step << ": " << ErrorOf(r);
+  }
+  // Paths (a leading "/" for a root) and a name only one object has still address it.
+  Result r = RunText(Str("{", kTwinScene, R"(, "steps": [
+      {"set": {"object": "B/Gun", "component": "Trigger", "field": "shots", "value": 4}},
+      {"set": {"object": "Solo", "component": "Trigger", "field": "target", "value": {"ref": "B/Gun"}}},
+      {"expect": {"object": "/Solo", "component": "Trigger", "field": "target", "equals": "B/Gun"}},
+      {"expect": {"object": "A/Gun", "component": "Trigger", "field": "shots", "equals": 0}},
+      {"expect": {"object": "B/Gun", "component": "Trigger", "field": "shots", "equals": 4}},
+      {"expect": {"object": "A", "exists": true}}]})"));
+  EXPECT_TRUE(r.outcome.ok()) << ErrorOf(r);
+  EXPECT_EQ(r.outcome.expectations, 4);
+}
+
+TEST(Scenario, ListsOfReferencesReadAsPaths) {
+  Result r = RunText(Str("{", kTwinScene, R"(, "steps": [
+      {"set": {"object": "Solo", "component": "Trigger", "field": "order", "value": [null, {"ref": "A/Gun"}, {"ref": "Solo"}]}},
+      {"set": {"object": "Solo", "component": "Trigger", "field": "peers", "value": [{"ref": "B/Gun"}, null]}},
+      {"expect": {"object": "Solo", "component": "Trigger", "field": "order", "equals": [null, "A/Gun", "Solo"]}},
+      {"expect": {"object": "Solo", "component": "Trigger", "field": "peers", "equals": ["B/Gun", null]}},
+      {"expect": {"object": "Solo", "component": "Trigger", "field": "order", "equals": [null, "B/Gun", "Solo"]}}]})"));
+  ASSERT_EQ(r.lines.size(), 3u) << ErrorOf(r);
+  EXPECT_TRUE(r.lines[0].find("ok")->asBool()) << r.lines[0].ToString();
+  EXPECT_TRUE(r.lines[1].find("ok")->asBool()) << r.lines[1].ToString();
+  // A mismatch shows the paths it read.
+  EXPECT_FALSE(r.lines[2].find("ok")->asBool());
+  EXPECT_EQ(WriteJson(*r.lines[2].find("actual")), R"([null,"A/Gun","Solo"])");
 }
 
 TEST(Scenario, MalformedFileFailsCleanly) {
