@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
 #include <exception>
+#include <mutex>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -12,6 +14,37 @@ std::uint64_t NextInputStateId() {
   return ++next;
 }
 }  // namespace
+
+namespace {
+// The names keys were made with. Keys are static constants, so most arrive during static
+// initialisation; a function-local static makes the registry exist before the first of them.
+struct KeyNames {
+  std::mutex mutex;
+  std::set<std::string, std::less<>> names;
+};
+KeyNames& Registry() {
+  static KeyNames registry;
+  return registry;
+}
+}  // namespace
+
+InputKey::InputKey(std::string_view name) : name_(name) {
+  KeyNames& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.names.emplace(name_);
+}
+
+bool InputKey::Known(std::string_view name) {
+  KeyNames& r = Registry();
+  std::lock_guard lock(r.mutex);
+  return r.names.find(name) != r.names.end();
+}
+
+std::vector<std::string> InputKey::KnownNames() {
+  KeyNames& r = Registry();
+  std::lock_guard lock(r.mutex);
+  return {r.names.begin(), r.names.end()};
+}
 
 InputState::InputState() : id_(NextInputStateId()) {}
 

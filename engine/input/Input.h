@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -17,10 +18,18 @@ class InputState;
 // A virtual button or axis named once, for code that reads it every frame: the name is looked
 // up the first time it is read from a game's input and the slot kept, so a steady frame makes
 // no string lookup. Keep keys as static constants.
+//
+// Every name a key is made with is recorded for the life of the process, so tools (the
+// scenario runner) can tell a button or axis some code reads from a misspelt one.
 class InputKey {
  public:
-  explicit InputKey(std::string_view name) : name_(name) {}
+  explicit InputKey(std::string_view name);
   std::string_view name() const { return name_; }
+
+  // Whether a key of this name has been made in this process (buttons and axes alike).
+  static bool Known(std::string_view name);
+  // The names recorded so far, sorted.
+  static std::vector<std::string> KnownNames();
 
  private:
   friend class InputState;

@@ -1,12 +1,15 @@
 #include "engine/scenario/ScenarioRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
+#include <set>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Json.h"
 #include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/reflect/Reflect.h"
 
@@ -60,6 +63,53 @@ void SetPref(PrefStore& prefs, const std::string& key, const Value& v, const std
   }
 }
 
+// The most frames one `frames` or `seconds` step may run (over four hours at 60 Hz): a count
+// past it is a typo or an overflow, not a test.
+constexpr std::int64_t kMaxStepFrames = 1'000'000;
+
+// A value for an error message; numbers keep their digits (1e-300 is not "0.0").
+std::string Shown(const Value& v) {
+  if (!v.isFloat()) return v.ToString();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v.asNumber());
+  return text;
+}
+
+// A reference reads as its target's path (a component's: its object's), null as null; lists
+// and maps of them element by element.
+Value Readable(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Object: return v.asObject() ? Value(v.asObject()->path()) : Value();
+    case Value::Type::Component: return v.asComponent() ? Value(v.asComponent()->gameObject()->path()) : Value();
+    case Value::Type::List: {
+      Value::List out;
+      out.reserve(v.asList().size());
+      for (const Value& e : v.asList()) out.push_back(Readable(e));
+      return out;
+    }
+    case Value::Type::Map: {
+      Value::Map out;
+      for (const auto& [k, e] : v.asMap()) out.emplace_back(k, Readable(e));
+      return out;
+    }
+    default: return v;
+  }
+}
+
+// The virtual buttons and axes of the desktop binding table: the keys of its "buttons" and
+// "axes" objects. A missing or malformed table lists none (the device layer reports it).
+void ReadBindingNames(const std::filesystem::path& file, std::set<std::string, std::less<>>& buttons,
+                      std::set<std::string, std::less<>>& axes) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return;
+  auto doc = ReadJsonFile(file);
+  if (!doc || !doc->isMap()) return;
+  if (const Value* b = doc->find("buttons"); b && b->isMap())
+    for (const auto& [name, controls] : b->asMap()) buttons.insert(name);
+  if (const Value* a = doc->find("axes"); a && a->isMap())
+    for (const auto& [name, sources] : a->asMap()) axes.insert(name);
+}
+
 // Numbers compare by value whatever their JSON kind; lists element by element.
 bool Near(const Value& actual, const Value& expected, double tol) {
   if (actual.isNumber() && expected.isNumber()) return std::fabs(actual.asNumber() - expected.asNumber()) <= tol;
@@ -98,6 +148,7 @@ class Run {
     config_.headless = true;
     prefs_ = OpenMemoryPrefs();
     config_.prefs = prefs_.get();
+    if (!contentRoot.empty()) ReadBindingNames(contentRoot / "input.json", boundButtons_, boundAxes_);
   }
 
   ScenarioOutcome Execute(const Value& s) {
@@ -110,7 +161,10 @@ class Run {
         config_.seed = static_cast<std::uint64_t>(seed->asInt());
       }
       if (const Value* dt = s.find("dt")) {
-        if (!dt->isNumber() || !(dt->asNumber() > 0)) throw BadStep{"scenario: \"dt\" must be a positive number"};
+        // At most a second a frame, and a float the loop can step by.
+        if (!dt->isNumber() || !(dt->asNumber() > 0 && dt->asNumber() <= 1) ||
+            !std::isnormal(static_cast<float>(dt->asNumber())))
+          throw BadStep{"scenario: \"dt\" must be a number of seconds above 0 and at most 1, got " + Shown(*dt)};
         dt_ = static_cast<float>(dt->asNumber());
       }
       if (const Value* lang = s.find("lang")) {
@@ -123,17 +177,20 @@ class Run {
         if (!prefs->isMap()) throw BadStep{"scenario: \"prefs\" must be an object"};
         for (const auto& [k, v] : prefs->asMap()) SetPref(*prefs_, k, v, "scenario prefs");
       }
-      if (const Value* scene = s.find("scene")) LoadScene(*scene);
+      if (const Value* scene = s.find("scene")) LoadScene(*scene, "scenario");
       const Value* steps = s.find("steps");
       if (!steps || !steps->isList()) throw BadStep{"scenario: \"steps\" must be a list"};
       for (std::size_t i = 0; i < steps->asList().size(); ++i) {
         step_ = static_cast<int>(i);
+        kind_.clear();
         Step(steps->asList()[i]);
       }
     } catch (const BadStep& e) {
       result.malformed = true;
-      std::string where = step_ >= 0 ? "step " + std::to_string(step_) + ": " : "";
-      Emit(Value::Map{{"scenario", source_}, {"error", where + e.message}});
+      // Step errors name their step themselves; one that does not gets it here.
+      std::string message = e.message;
+      if (step_ >= 0 && message.rfind(Where(), 0) != 0) message = Where() + ": " + message;
+      Emit(Value::Map{{"scenario", source_}, {"error", message}});
     }
     result.expectations = expectations_;
     result.failures = failures_;
@@ -144,44 +201,69 @@ class Run {
  private:
   void Emit(const Value& v) { out_ << WriteJson(v) << "\n" << std::flush; }
 
-  std::string Where() const { return "step " + std::to_string(step_); }
+  std::string Where() const {
+    std::string w = "step ";
+    w += std::to_string(step_);
+    if (!kind_.empty()) w += " (" + kind_ + ")";
+    return w;
+  }
 
-  void LoadScene(const Value& scene) {
+  void LoadScene(const Value& scene, const std::string& where) {
     if (scene.isString()) {
-      if (!game_->content().HasScene(scene.asString())) throw BadStep{"no scene \"" + scene.asString() + "\""};
+      if (!game_->content().HasScene(scene.asString())) throw BadStep{where + ": no scene \"" + scene.asString() + "\""};
       game_->LoadSceneNow(scene.asString());
     } else if (scene.isInt()) {
-      std::string name = game_->content().SceneName(static_cast<int>(scene.asInt()));
-      if (name.empty()) throw BadStep{"no scene with build index " + scene.ToString()};
+      std::string name;
+      if (scene.asInt() >= INT32_MIN && scene.asInt() <= INT32_MAX)
+        name = game_->content().SceneName(static_cast<int>(scene.asInt()));
+      if (name.empty()) throw BadStep{where + ": no scene with build index " + scene.ToString()};
       game_->LoadSceneNow(name);
     } else if (scene.isMap() || scene.isList()) {
       std::string name = "Inline";
       if (const Value* n = scene.find("name"); n && n->isString()) name = n->asString();
       game_->LoadSceneValueNow(scene, name, source_ + " (inline scene)");
     } else {
-      throw BadStep{"\"scene\" must be a name, a build index or a scene object"};
+      throw BadStep{where + ": \"scene\" must be a name, a build index or a scene object"};
     }
     auto errors = game_->content().TakeErrors();
-    if (!errors.empty()) throw BadStep{"the scene has content errors: " + errors.front()};
+    if (!errors.empty()) throw BadStep{where + ": the scene has content errors: " + errors.front()};
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
+  void Frames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) {
       game_->Frame(dt_);
       for (const std::string& b : tapped_) game_->input().SetButton(b, false);
       tapped_.clear();
     }
   }
 
-  GameObject* FindObject(const std::string& name) const {
-    for (Scene* s : {&game_->activeScene(), &game_->persistentScene()}) {
-      if (GameObject* go = s->FindPath(name)) return go;
+  // A path ("Canvas/WinPanel", "/Player" for a root) or a bare name: the one object of that
+  // name anywhere, inactive included. Null when nothing matches, or when a bare name matches
+  // several (then `ambiguity` says so).
+  GameObject* LookUpObject(const std::string& name, std::string& ambiguity) const {
+    if (name.find('/') != std::string::npos) {
+      for (Scene* s : {&game_->activeScene(), &game_->persistentScene()})
+        if (GameObject* go = s->FindPath(name)) return go;
+      return nullptr;
     }
-    // A bare name: the first object of that name anywhere, inactive included.
+    GameObject* found = nullptr;
+    int count = 0;
     for (Scene* s : {&game_->activeScene(), &game_->persistentScene()})
       for (const auto& o : s->objects())
-        if (o->name() == name) return o.get();
-    return nullptr;
+        if (o->name() == name && count++ == 0) found = o.get();
+    if (count > 1) {
+      ambiguity = std::to_string(count) + " objects are named \"" + name + "\"; give the path";
+      return nullptr;
+    }
+    return found;
+  }
+
+  // The object an address names; a bare name of several objects is an error.
+  GameObject* FindObject(const std::string& name, const std::string& where) const {
+    std::string ambiguity;
+    GameObject* go = LookUpObject(name, ambiguity);
+    if (!ambiguity.empty()) throw BadStep{where + ": " + ambiguity};
+    return go;
   }
 
   Component* FindComponent(const Value& addr, const std::string& where) const {
@@ -190,7 +272,7 @@ class Run {
     if (comp && !comp->isString()) throw BadStep{where + ": \"component\" must be a type name"};
     if (obj && !obj->isString()) throw BadStep{where + ": \"object\" must be a path or name"};
     if (obj) {
-      GameObject* go = FindObject(obj->asString());
+      GameObject* go = FindObject(obj->asString(), where);
       if (!go) throw BadStep{where + ": no object \"" + obj->asString() + "\""};
       if (!comp) return go->transform();
       Component* c = go->GetComponent(comp->asString());
@@ -212,9 +294,16 @@ class Run {
     return *f;
   }
 
-  ResolveContext Context() const {
+  // Resolves references in a value being set; an ambiguous one is kept in `ambiguity` (and
+  // resolves to nothing, so the set fails).
+  ResolveContext Context(std::string& ambiguity) const {
     ResolveContext ctx;
-    ctx.resolveObject = [this](const RefPath& r) { return FindObject(r.path); };
+    ctx.resolveObject = [this, &ambiguity](const RefPath& r) {
+      std::string why;
+      GameObject* go = LookUpObject(r.path, why);
+      if (!why.empty() && ambiguity.empty()) ambiguity = why;
+      return go;
+    };
     ctx.loadResource = [this](const std::string& p) { return game_->content().LoadPrefab(p); };
     return ctx;
   }
@@ -222,31 +311,40 @@ class Run {
   void Step(const Value& step) {
     if (const Value* axis = step.find("axis")) {
       // {"axis": "Mouse X", "value": 0.5}: kept until set again.
-      std::string where = Where() + " (axis)";
+      kind_ = "axis";
+      std::string where = Where();
       CheckKeys(step, {"axis", "value"}, where);
       const Value& v = Need(step, "value", where);
-      if (!axis->isString() || !v.isNumber()) throw BadStep{where + ": an axis name and a numeric value"};
+      if (!axis->isString() || !v.isNumber() || !std::isfinite(v.asNumber()))
+        throw BadStep{where + ": an axis name and a finite numeric value"};
+      if (!boundAxes_.contains(axis->asString()) && !InputKey::Known(axis->asString()))
+        throw BadStep{where + ": no binding or code knows an axis \"" + axis->asString() + "\""};
       game_->input().SetAxis(axis->asString(), static_cast<float>(v.asNumber()));
       return;
     }
-    if (!step.isMap() || step.asMap().size() != 1) throw BadStep{"a step is an object with one key, got " + step.ToString().substr(0, 100)};
+    if (!step.isMap() || step.asMap().size() != 1) throw BadStep{Where() + ": a step is an object with one key, got " + step.ToString().substr(0, 100)};
     const auto& [kind, arg] = step.asMap().front();
-    std::string where = Where() + " (" + kind + ")";
+    kind_ = kind;
+    std::string where = Where();
     if (kind == "frames") {
-      if (!arg.isInt() || arg.asInt() < 0) throw BadStep{where + ": a frame count"};
-      Frames(static_cast<int>(arg.asInt()));
+      if (!arg.isInt() || arg.asInt() < 0 || arg.asInt() > kMaxStepFrames)
+        throw BadStep{where + ": a frame count from 0 to " + std::to_string(kMaxStepFrames) + ", got " + arg.ToString()};
+      Frames(arg.asInt());
     } else if (kind == "seconds") {
-      if (!arg.isNumber() || arg.asNumber() < 0) throw BadStep{where + ": a number of seconds"};
-      Frames(static_cast<int>(std::ceil(arg.asNumber() / dt_ - 1e-6)));
+      if (!arg.isNumber() || !std::isfinite(arg.asNumber()) || arg.asNumber() < 0)
+        throw BadStep{where + ": a finite, non-negative number of seconds, got " + Shown(arg)};
+      const double frames = std::ceil(arg.asNumber() / dt_ - 1e-6);
+      if (frames > static_cast<double>(kMaxStepFrames))
+        throw BadStep{where + ": " + Shown(arg) + " s is more than " + std::to_string(kMaxStepFrames) + " frames of dt " +
+                      Shown(Value(static_cast<double>(dt_)))};
+      Frames(frames > 0 ? static_cast<std::int64_t>(frames) : 0);
     } else if (kind == "press") {
-      if (!arg.isString()) throw BadStep{where + ": a button name"};
-      game_->input().SetButton(arg.asString(), true);
+      game_->input().SetButton(KnownButton(arg, where), true);
       tapped_.push_back(arg.asString());
     } else if (kind == "hold" || kind == "release") {
-      if (!arg.isString()) throw BadStep{where + ": a button name"};
-      game_->input().SetButton(arg.asString(), kind == "hold");
+      game_->input().SetButton(KnownButton(arg, where), kind == "hold");
     } else if (kind == "load") {
-      LoadScene(arg);  // replaces the scene now, with the prefs as they stand
+      LoadScene(arg, where);  // replaces the scene now, with the prefs as they stand
     } else if (kind == "call") {
       Call(arg, where);
     } else if (kind == "set") {
@@ -264,6 +362,15 @@ class Run {
     } else {
       throw BadStep{where + ": unknown step kind \"" + kind + "\""};
     }
+  }
+
+  // A button that the desktop bindings feed or some code reads (an InputKey).
+  const std::string& KnownButton(const Value& arg, const std::string& where) const {
+    if (!arg.isString()) throw BadStep{where + ": a button name"};
+    const std::string& name = arg.asString();
+    if (!boundButtons_.contains(name) && !InputKey::Known(name))
+      throw BadStep{where + ": no binding or code knows a button \"" + name + "\""};
+    return name;
   }
 
   // {"click": "Canvas/Panel/Button"} presses a canvas widget through the event system;
@@ -322,7 +429,7 @@ class Run {
       CheckKeys(arg, {"object", "active"}, where);
       if (!active->isBool()) throw BadStep{where + ": \"active\" must be true or false"};
       std::string name = NeedString(arg, "object", where);
-      GameObject* go = FindObject(name);
+      GameObject* go = FindObject(name, where);
       if (!go) throw BadStep{where + ": no object \"" + name + "\""};
       go->SetActive(active->asBool());
       return;
@@ -330,7 +437,9 @@ class Run {
     CheckKeys(arg, {"object", "component", "field", "value"}, where);
     Component* c = FindComponent(arg, where);
     const FieldInfo& f = FindField(*c, NeedString(arg, "field", where), where);
-    std::string err = f.set(*c, Need(arg, "value", where), Context());
+    std::string ambiguity;
+    std::string err = f.set(*c, Need(arg, "value", where), Context(ambiguity));
+    if (!ambiguity.empty()) throw BadStep{where + ": " + c->type().name + "." + f.name + ": " + ambiguity};
     if (!err.empty()) throw BadStep{where + ": " + c->type().name + "." + f.name + ": " + err};
   }
 
@@ -347,7 +456,9 @@ class Run {
     if (const Value* eq = arg.find("equals")) return Equal(actual, *eq);
     if (const Value* near = arg.find("near")) {
       const Value* tol = arg.find("tol");
-      double t = tol && tol->isNumber() ? tol->asNumber() : 1e-4;
+      if (tol && (!tol->isNumber() || !std::isfinite(tol->asNumber()) || tol->asNumber() < 0))
+        throw BadStep{where + ": \"tol\" must be a finite, non-negative number, got " + tol->ToString()};
+      double t = tol ? tol->asNumber() : 1e-4;
       return Near(actual, *near, t);
     }
     throw BadStep{where + ": an expectation needs \"equals\" or \"near\""};
@@ -425,7 +536,7 @@ class Run {
     if (const Value* active = arg.find("active")) {
       CheckKeys(arg, {"object", "active"}, where);
       std::string name = NeedString(arg, "object", where);
-      GameObject* go = FindObject(name);
+      GameObject* go = FindObject(name, where);
       if (!go) throw BadStep{where + ": no object \"" + name + "\""};
       Value actual = go->activeInHierarchy();
       Report(arg, actual == *active, actual);
@@ -434,17 +545,14 @@ class Run {
     if (arg.find("exists")) {
       CheckKeys(arg, {"object", "exists"}, where);
       std::string name = NeedString(arg, "object", where);
-      Value actual = FindObject(name) != nullptr;
+      Value actual = FindObject(name, where) != nullptr;
       Report(arg, actual == *arg.find("exists"), actual);
       return;
     }
     CheckKeys(arg, {"object", "component", "field", "equals", "near", "tol"}, where);
     Component* c = FindComponent(arg, where);
     const FieldInfo& f = FindField(*c, NeedString(arg, "field", where), where);
-    Value actual = f.get(*c);
-    if (actual.type() == Value::Type::Object) actual = actual.asObject() ? Value(actual.asObject()->path()) : Value();
-    if (actual.type() == Value::Type::Component)
-      actual = actual.asComponent() ? Value(actual.asComponent()->gameObject()->path()) : Value();
+    Value actual = Readable(f.get(*c));
     Report(arg, Compare(arg, actual, where), actual);
   }
 
@@ -455,6 +563,8 @@ class Run {
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Game> game_;
   std::vector<std::string> tapped_;
+  std::set<std::string, std::less<>> boundButtons_, boundAxes_;
+  std::string kind_;  // of the step being run
   float dt_ = 1.0f / 60.0f;
   int step_ = -1;
   int expectations_ = 0;
