@@ -148,14 +148,19 @@ void LevelController::Countdown() {
   if (guiTextComponent) guiTextComponent->text = std::string("时间: ") + buf;
   RefreshLayout();
   if (DinoCount < 30 && guiTextComponent) guiTextComponent->color = engine::Color(1, 0, 0, 1);
+  // One outcome per level: a target met in the frame the time runs out is met in time, so
+  // that frame is a win, not a loss followed by a win.
+  const bool won = Get(keys::GoldLevel) >= Get(keys::Gold);
   if (DinoCount <= 0) {
     DinoCount = 0;
-    Set(keys::EndLevel, 1);
-    Show(lose);
-    AdShow::AdLost();
-    engine::Log::Info("失败");
+    if (!won) {
+      Set(keys::EndLevel, 1);
+      Show(lose);
+      AdShow::AdLost();
+      engine::Log::Info("失败");
+    }
   }
-  if (Get(keys::GoldLevel) >= Get(keys::Gold)) {
+  if (won) {
     Set(keys::EndLevel, 1);
     ApplyUnlock();
     Show(win);
