@@ -13,6 +13,7 @@
 #include "engine/host/DevHost.h"
 #include "engine/host/PipeHost.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/PrefText.h"
 #include "engine/scenario/ScenarioRunner.h"
 #ifdef TOVAK_HAS_PLATFORM
 #include "engine/platform/DesktopHost.h"
@@ -54,17 +55,31 @@ std::unique_ptr<engine::PrefStore> OpenStore(const CommonOptions& common) {
   return engine::OpenSqlitePrefs(file);
 }
 
+// The refusal line of a value that does not fit; `how` says how the kind could change.
+void ReportRefusal(const char* who, const engine::PrefTextResult& r, const char* how) {
+  std::cerr << who << r.error << "; nothing stored";
+  if (r.keptStoredKind) std::cerr << " (" << how << ")";
+  std::cerr << "\n";
+}
+
+// Every assignment is checked before the store sees any of them: one bad value leaves the
+// saved data as it was.
 bool ApplySetPrefs(const CommonOptions& common, engine::PrefStore& store) {
+  std::vector<std::pair<std::string, engine::PrefValue>> accepted;
   for (const std::string& a : common.setPrefs) {
-    std::string key, value, kind;
-    if (!ParsePrefAssignment(a, key, value, kind)) {
-      std::cerr << "tovak: --set-pref wants KEY=VALUE, got \"" << a << "\"\n";
+    std::string key, text;
+    if (!engine::SplitPrefAssignment(a, key, text)) {
+      std::cerr << "tovak: --set-pref wants KEY=VALUE with a non-empty KEY, got \"" << a << "\"\n";
       return false;
     }
-    if (kind == "int") store.SetInt(key, std::stoi(value));
-    else if (kind == "float") store.SetFloat(key, std::stof(value));
-    else store.SetString(key, value);
+    engine::PrefTextResult r = engine::ParsePrefValueFor(store, key, text);
+    if (!r) {
+      ReportRefusal("tovak: --set-pref: ", r, "`tovak prefs set KEY VALUE --kind KIND` changes it");
+      return false;
+    }
+    accepted.emplace_back(std::move(key), std::move(*r.value));
   }
+  for (const auto& [key, value] : accepted) engine::SetPrefValue(store, key, value);
   return true;
 }
 
@@ -73,34 +88,6 @@ std::uint64_t Seed(const CommonOptions& c) {
   return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 }  // namespace
-
-bool ParsePrefAssignment(const std::string& text, std::string& key, std::string& value, std::string& kind) {
-  auto eq = text.find('=');
-  if (eq == std::string::npos || eq == 0) return false;
-  key = text.substr(0, eq);
-  value = text.substr(eq + 1);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-    value = value.substr(1, value.size() - 2);
-    kind = "string";
-    return true;
-  }
-  auto isInt = [](const std::string& s) {
-    std::size_t i = s[0] == '-' ? 1 : 0;
-    if (i >= s.size() || s.size() - i > 10) return false;
-    for (; i < s.size(); ++i)
-      if (s[i] < '0' || s[i] > '9') return false;
-    long long v = std::stoll(s);
-    return v >= INT32_MIN && v <= INT32_MAX;
-  };
-  auto isFloat = [](const std::string& s) {
-    if (s.find('.') == std::string::npos) return false;
-    char* end = nullptr;
-    std::strtof(s.c_str(), &end);
-    return end && *end == '\0';
-  };
-  kind = !value.empty() && isInt(value) ? "int" : !value.empty() && isFloat(value) ? "float" : "string";
-  return true;
-}
 
 int RunGame(const CommonOptions& common, const RunOptions& run) {
   auto store = OpenStore(common);
@@ -286,21 +273,19 @@ int PrefsGet(const CommonOptions& common, const std::string& key) {
 }
 
 int PrefsSet(const CommonOptions& common, const std::string& key, const std::string& value, const std::string& kind) {
-  auto store = OpenStore(common);
-  std::string k = key, v = value, kd = kind;
-  if (kd.empty()) ParsePrefAssignment(key + "=" + value, k, v, kd);
-  try {
-    if (kd == "int") store->SetInt(k, std::stoi(v));
-    else if (kd == "float") store->SetFloat(k, std::stof(v));
-    else if (kd == "string") store->SetString(k, v);
-    else {
-      std::cerr << "tovak prefs set: kind must be int, float or string\n";
-      return 2;
-    }
-  } catch (const std::exception&) {
-    std::cerr << "tovak prefs set: \"" << v << "\" is not a valid " << kd << "\n";
+  std::optional<engine::PrefKind> explicitKind;
+  if (!kind.empty() && !(explicitKind = engine::PrefKindFromName(kind))) {
+    std::cerr << "tovak prefs set: kind must be int, float or string\n";
     return 2;
   }
+  auto store = OpenStore(common);
+  // The key is taken as given, '=' and all: only --set-pref splits KEY=VALUE.
+  engine::PrefTextResult r = engine::ParsePrefValueFor(*store, key, value, explicitKind);
+  if (!r) {
+    ReportRefusal("tovak prefs set: ", r, "--kind changes it");
+    return 2;
+  }
+  engine::SetPrefValue(*store, key, *r.value);
   if (!store->Save()) {
     std::cerr << "tovak prefs set: could not save to " << store->description() << "\n";
     return 1;

@@ -39,8 +39,4 @@ int PrefsGet(const CommonOptions& common, const std::string& key);
 int PrefsSet(const CommonOptions& common, const std::string& key, const std::string& value, const std::string& kind);
 int PrefsReset(const CommonOptions& common);
 
-// "KEY=VALUE" → typed set: an integer literal is an int, a decimal one a float, anything
-// else (or a value in double quotes) a string. False on a malformed assignment.
-bool ParsePrefAssignment(const std::string& text, std::string& key, std::string& value, std::string& kind);
-
 }  // namespace app

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   std::string key, value, kind;
   auto* get = prefs->add_subcommand("get", "print one value");
   get->add_option("key", key)->required();
-  auto* set = prefs->add_subcommand("set", "write one value (kind from the literal unless --kind)");
+  auto* set = prefs->add_subcommand("set", "write one value (a key keeps its kind unless --kind; a new key takes the literal's)");
   set->add_option("key", key)->required();
   set->add_option("value", value)->required();
   set->add_option("--kind", kind)->check(CLI::IsMember({"int", "float", "string"}));

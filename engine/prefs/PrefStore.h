@@ -128,7 +128,8 @@ std::unique_ptr<PrefStore> OpenMemoryPrefs();
 // Opens (creating parent folders and the schema) the SQLite store at `file`. A damaged file
 // is moved aside to `<file>.damaged-<UTC yyyyMMddTHHmmss>` with a warning and the store
 // starts fresh; a file that cannot be opened at all gives an error line and a memory-only
-// store whose Save() returns false. Never throws. Options: see SqlitePrefStore.h.
+// store whose Save() returns false; a read-only file gives a warning line and such a store
+// holding the file's values. Never throws. Options: see SqlitePrefStore.h.
 std::unique_ptr<PrefStore> OpenSqlitePrefs(const std::filesystem::path& file);
 
 // The prefs file: `<dataDirOverride>/prefs.sqlite` when given (`--data-dir`), else

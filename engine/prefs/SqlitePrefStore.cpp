@@ -69,6 +69,7 @@ struct Attempt {
   std::vector<std::pair<std::string, PrefValue>> rows;
   std::size_t badRows = 0;
   std::string firstBadKey;
+  bool readOnly = false;  // opened, but SQLite could open it for reading only
 };
 
 // Opens `file`, checks it and reads every row. Sets verdict and reason on trouble.
@@ -77,7 +78,9 @@ class Opener {
   Opener(const fs::path& file, const SqlitePrefsOptions& options) : file_(file), options_(options) {}
 
   Attempt run() {
-    if (!open() || !probe() || !configure() || !createIfFresh() || !load()) {
+    // A read-only file is only read: setting the journal mode or creating the schema would
+    // have to write it.
+    if (!open() || !probe() || (!a_.readOnly && (!configure() || !createIfFresh())) || !load()) {
       a_.db.close();
       a_.rows.clear();
     } else {
@@ -120,6 +123,9 @@ class Opener {
     // Until the file is known to be good, closing must not fold a WAL into it: a damaged
     // file is moved aside as it was found.
     sqlite3_db_config(a_.db.p, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite falls back to reading when the file cannot be opened for writing; Save() would
+    // then fail at the end of the game, so it is found out here.
+    a_.readOnly = sqlite3_db_readonly(a_.db.p, "main") == 1;
     // Stricter checks of b-tree cells while reading, so that damage shows up as an error.
     return exec("configure", "PRAGMA cell_size_check = ON") && exec("configure", "PRAGMA trusted_schema = OFF");
   }
@@ -228,6 +234,7 @@ class Opener {
   }
 
   bool load() {
+    if (fresh_) return true;  // nothing to read (and no table yet when the file is read-only)
     return query("reading the entries", "SELECT key, kind, value FROM prefs", [&](sqlite3_stmt* st) {
       auto keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
       std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
@@ -325,6 +332,11 @@ std::unique_ptr<PrefStore> SqlitePrefStore::Open(const fs::path& file, const Sql
     Log::Error(Str("prefs: cannot use ", file.string(), ": ", why, "; playing without saving"));
     return MemoryPrefStore::Unsaved(Str("could not open ", file.string()));
   };
+  auto warnBadRows = [&](const Attempt& a) {
+    if (a.badRows > 0)
+      Log::Warning(Str("prefs: ", file.string(), ": skipped ", a.badRows, " unreadable entr",
+                       a.badRows == 1 ? "y" : "ies", " (first key '", a.firstBadKey, "')"));
+  };
   if (file.empty()) return unsaved("no file name");
 
   std::error_code ec;
@@ -335,14 +347,20 @@ std::unique_ptr<PrefStore> SqlitePrefStore::Open(const fs::path& file, const Sql
 
   for (int attempt = 0;; ++attempt) {
     Attempt a = Opener(file, options).run();
+    if (a.verdict == Verdict::Ok && a.readOnly) {
+      // Played from memory with what the file holds, like a folder that cannot be written.
+      Log::Warning(Str("prefs: ", file.string(), " is read-only; playing with its values, but nothing will be saved"));
+      auto store = MemoryPrefStore::Unsaved(Str(file.string(), " is read-only"));
+      for (auto& [key, value] : a.rows) store->Preload(std::move(key), std::move(value));
+      warnBadRows(a);
+      return store;
+    }
     if (a.verdict == Verdict::Ok) {
       std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore(file, a.db.release()));
       std::string error;
       if (!store->prepareStatements(error)) return unsaved(error);
       for (auto& [key, value] : a.rows) store->LoadEntry(std::move(key), std::move(value));
-      if (a.badRows > 0)
-        Log::Warning(Str("prefs: ", file.string(), ": skipped ", a.badRows, " unreadable entr",
-                         a.badRows == 1 ? "y" : "ies", " (first key '", a.firstBadKey, "')"));
+      warnBadRows(a);
       return store;
     }
     if (a.verdict == Verdict::Unusable || attempt > 0) return unsaved(a.reason);

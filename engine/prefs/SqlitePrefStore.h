@@ -13,9 +13,12 @@
 // - not a database, corrupt (quick_check), or a foreign/wrong schema: the file (and its
 //   -wal/-journal) is moved to `<file>.damaged-<UTC yyyyMMddTHHmmss>`, a warning is logged,
 //   and the store starts fresh in a new file;
-// - cannot be opened or created at all (no permission, read-only, locked, a newer format):
-//   an error is logged, the file is left alone and a memory-only store stands in; its
-//   Save() returns false.
+// - cannot be opened or created at all (no permission, locked, a newer format): an error
+//   is logged, the file is left alone and a memory-only store stands in; its Save()
+//   returns false;
+// - readable but not writable (a read-only file or file system): a warning says so at
+//   once, the file is left alone, and a memory-only store starts with the file's values;
+//   its Save() returns false.
 // A failed Save() (locked, disk full, I/O error) is logged, rolls back, and keeps every
 // change pending for the next Save(). Nothing here throws or aborts.
 #include <cstdint>

@@ -1,5 +1,9 @@
 #include "game/progress/GoldAward.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Warnings.h"
@@ -19,7 +23,10 @@ void AwardGold(int amount, engine::GameObject* popup) {
     if (auto* text = inner ? inner->gameObject()->GetComponent<engine::Text>() : nullptr)
       text->text = "+" + std::to_string(amount);
   }
-  Set(keys::GoldLevel, Get(keys::GoldLevel) + amount);
+  // Saturates rather than wraps: a saved "GoldLevel" near the int limit stays there.
+  const std::int64_t sum = std::int64_t{Get(keys::GoldLevel)} + amount;
+  Set(keys::GoldLevel, static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                                  std::numeric_limits<int>::max())));
 }
 TOVAK_GCC12_STRING_RESTRICT_END
 

@@ -1,7 +1,10 @@
 #include "game/progress/LevelController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,12 +25,26 @@ using engine::Ref;
 namespace {
 WeaponBehavior* WeaponOf(const Ref<GameObject>& go) { return go ? go->GetComponent<WeaponBehavior>() : nullptr; }
 
+// Saved numbers are clamped where they feed arithmetic, so that a damaged or edited save
+// cannot overflow an int. The menus write far smaller values: levels 1..50 (a day or wave
+// count beyond that), bonuses of a few hundred.
+constexpr int kMaxLevel = 1'000'000;  // target 200 000 500 gold, 5 000 300 s
+constexpr int kMaxBonus = 1'000'000;  // per bought ammunition or damage key; never negative
+
+int LevelForTarget(int saved) { return std::clamp(saved, 0, kMaxLevel); }
+
+// `value` + the bought bonus under `key`, clamped to [0, kMaxBonus], without overflow.
+int WithBonus(int value, const IntKey& key) {
+  const std::int64_t sum = std::int64_t{value} + std::clamp(Get(key), 0, kMaxBonus);
+  return static_cast<int>(std::min<std::int64_t>(sum, std::numeric_limits<int>::max()));
+}
+
 void Grant(const Ref<GameObject>& go, const IntKey* ammoKey, const IntKey* damageKey) {
   WeaponBehavior* w = WeaponOf(go);
   if (!w) return;
   w->inventory.haveWeapon = true;
-  if (ammoKey) w->magazine.ammo += Get(*ammoKey);
-  if (damageKey) w->firing.damage += Get(*damageKey);
+  if (ammoKey) w->magazine.ammo = WithBonus(w->magazine.ammo, *ammoKey);
+  if (damageKey) w->firing.damage = WithBonus(w->firing.damage, *damageKey);
 }
 
 // The text element of a banner or pop-up: on the first child of its first child.
@@ -72,8 +89,9 @@ void LevelController::Start() {
   Set(keys::GoldLevel, 0);
   Set(keys::EndLevel, 0);
   const int level = Get(keys::Level);
-  Set(keys::Gold, level * 200 + 500);
-  DinoCount = static_cast<float>(level * 5 + 300);
+  const int clamped = LevelForTarget(level);
+  Set(keys::Gold, clamped * 200 + 500);
+  DinoCount = static_cast<float>(clamped * 5 + 300);
   Map = Get(keys::Map);
   Level = level;
   Weapon = Get(keys::Weapon);
@@ -87,7 +105,8 @@ void LevelController::Start() {
 }
 
 bool LevelController::BannerText(std::string& out) {
-  const int level = Get(keys::Level);
+  // 64 bits: the banner shows the saved number as it is, and "Level" − 40 cannot overflow.
+  const std::int64_t level = Get(keys::Level);
   const std::string day = "破坏所有物品 \n \n 天数 ";
   if (Get(keys::SurvivalMode) == 1) out = "SMASH ZOMBIES AND ROBOTS \n \n WAVE " + std::to_string(level);
   else if (level > 50 || Get(keys::NonStopMode) == 1) out = day + std::to_string(level);
@@ -126,7 +145,7 @@ void LevelController::Show(const Ref<GameObject>& panel) {
 }
 
 void LevelController::ApplyUnlock() {
-  const int level = Get(keys::Level);
+  const std::int64_t level = Get(keys::Level);  // "Level" + 1 in 64 bits: INT_MAX does not wrap
   int unlock = Get(keys::LevelUnlock);
   if (unlock < level + 1 && unlock <= 50 && Get(keys::NonStopMode) == 0) {
     ++unlock;
@@ -148,14 +167,19 @@ void LevelController::Countdown() {
   if (guiTextComponent) guiTextComponent->text = std::string("时间: ") + buf;
   RefreshLayout();
   if (DinoCount < 30 && guiTextComponent) guiTextComponent->color = engine::Color(1, 0, 0, 1);
+  // One outcome per level: a target met in the frame the time runs out is met in time, so
+  // that frame is a win, not a loss followed by a win.
+  const bool won = Get(keys::GoldLevel) >= Get(keys::Gold);
   if (DinoCount <= 0) {
     DinoCount = 0;
-    Set(keys::EndLevel, 1);
-    Show(lose);
-    AdShow::AdLost();
-    engine::Log::Info("失败");
+    if (!won) {
+      Set(keys::EndLevel, 1);
+      Show(lose);
+      AdShow::AdLost();
+      engine::Log::Info("失败");
+    }
   }
-  if (Get(keys::GoldLevel) >= Get(keys::Gold)) {
+  if (won) {
     Set(keys::EndLevel, 1);
     ApplyUnlock();
     Show(win);
