@@ -50,6 +50,7 @@ class PhysicsWorld final : public GameSystem {
   void SetGravity(const Vector3& g);
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
+  // A pair ignore survives deactivation of either collider and ends when either is destroyed.
   void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
   bool queriesHitTriggers = true;
@@ -77,6 +78,18 @@ class PhysicsWorld final : public GameSystem {
   int colliderCount() const;
   int bodyCount() const;
   int jointCount() const;  // constraints currently built
+  // Sizes of the world's own bookkeeping, for tests that check nothing grows across scene
+  // loads and object churn.
+  struct Bookkeeping {
+    int ignoredPairs = 0;       // pairs kept by IgnoreCollision
+    int ignoringColliders = 0;  // colliders that are in one of those pairs
+    int contactPairs = 0;       // pairs touching as of the last step
+    int hotColliders = 0;       // static colliders every query re-reads
+    int looseColliders = 0;     // static colliders outside the ray tree
+    int bulletObjects = 0;      // objects in the Bullet world
+    int overlappingPairs = 0;   // Bullet broadphase pairs
+  };
+  Bookkeeping bookkeeping() const;
 
   // ---- Used by the components ----
   void Register(Collider& c);
@@ -86,6 +99,8 @@ class PhysicsWorld final : public GameSystem {
   void Unregister(Rigidbody& rb);
   void Register(CharacterJoint& j);
   void Unregister(CharacterJoint& j);
+  // Drops every ignored pair the collider is in (it is being destroyed).
+  void ForgetIgnoredPairsOf(const Collider& c);
   // Body operations (no-ops for bodies not in the world).
   struct Impl;
   Impl& impl() { return *impl_; }
