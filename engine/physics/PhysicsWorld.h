@@ -7,13 +7,14 @@
 // kinematic bodies and triggers that changed, and teleports dynamic bodies whose transform
 // was set by hand; after the step it writes the transforms of dynamic bodies that moved
 // (parents before children). Queries (while autoSyncTransforms is on) first read every
-// body and trigger, and those static colliders that were created or moved within the last
-// second of steps (a query made when no transform changed since the last sync, as
-// Transform::changeCount() tells, reads nothing); all other static colliders are read at
-// each step, after animation (phase 7) and by SyncTransforms(). So a static collider that stood still for a long time
-// and is moved by hand shows at the next of those points; call SyncTransforms() to have a
-// query in the same phase see it. Shape fields, body tuning fields and re-parenting are
-// read at the next step; a new collider is built at the next query or step.
+// body and trigger, and the static colliders that were created or moved within the last
+// second of steps or whose transform, or an ancestor's, changed since the last sync: the
+// world watches the chains of static colliders (Transform::SetWatched), so a query sees a
+// move made just before it without comparing every static collider. A query made when no
+// transform changed since the last sync, as Transform::changeCount() tells, reads nothing.
+// Every static collider is compared at each step, after animation (phase 7) and by
+// SyncTransforms(). Shape fields, body tuning fields and re-parenting are read at the
+// next step; a new collider is built at the next query or step.
 //
 // Contact callbacks go to every component of each side's object, and of the body's object
 // when the collider sits on a child; targets destroyed in the meantime are skipped.

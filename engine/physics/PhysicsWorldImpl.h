@@ -244,6 +244,13 @@ struct PhysicsWorld::Impl {
   void PrepareRayTrees();
   void Loosen(ColliderProxy& p);
   void MarkHot(ColliderProxy& p);
+  // Static colliders are read by a query only while hot. So that one which stood still
+  // for long and is then moved by hand is seen by the next query, the transforms from it
+  // up to the root are watched, and those moved since the last sync put the static
+  // colliders at or below them on the hot list.
+  void WatchChain(Transform* t);
+  void TakeMovedStatics();
+  bool MarkStaticsBelow(Transform& t);  // false: no static collider of this world there
   // Bodies, the triggers riding them, and static colliders (all of them, or only those
   // that moved lately).
   void SyncForQuery(bool allStatics);
