@@ -9,10 +9,14 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  if (listed_) std::erase(moved_, this);
+}
+
 void Transform::SetLocalRotation(const Quaternion& q) {
   float len = glm::length(q);
   localRotation_ = len > 0 ? q / len : Quaternion(1, 0, 0, 0);
-  ++changes_;
+  Changed();
 }
 
 Vector3 Transform::position() const {
@@ -21,7 +25,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  ++changes_;
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -169,7 +173,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   if (parent) parent->children_.push_back(this);
   else newScene->AddRoot(this);
-  ++changes_;
+  Changed();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

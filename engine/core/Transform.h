@@ -13,18 +13,20 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
  public:
+  ~Transform() override;
+
   // ---- Local pose ----
   const Vector3& localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    ++changes_;
+    Changed();
   }
   const Quaternion& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quaternion& q);
   const Vector3& localScale() const { return localScale_; }
   void SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    ++changes_;
+    Changed();
   }
   Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Euler(e)); }
@@ -67,6 +69,18 @@ class Transform final : public Component {
   // a system can skip re-reading transforms when it has not moved since it last looked.
   static std::uint64_t changeCount() { return changes_; }
 
+  // ---- Watched transforms ----
+  // For a system that keeps copies of particular world poses and cannot afford to compare
+  // them all on every read: a change of a watched transform's own pose or parent puts it on
+  // its thread's list of moved transforms (once, until taken off). A move of an ancestor
+  // lists only the ancestor, so watch the whole chain and look below what is listed.
+  void SetWatched(bool watched) { watched_ = watched; }
+  bool watched() const { return watched_; }
+  // Offers each listed transform to `take(Transform&)`, which returns false to leave it on
+  // the list (it belongs to another game of the thread). Listed transforms are alive.
+  template <typename F>
+  static void TakeMoved(F&& take);
+
   // ---- Hierarchy ----
   Transform* parent() const { return parent_; }
   // Re-parents (null: to the scene root). With worldPositionStays the world pose is kept,
@@ -89,12 +103,38 @@ class Transform final : public Component {
   friend class Scene;
   friend class Game;
 
+  void Changed() {
+    ++changes_;
+    if (watched_ && !listed_) {
+      listed_ = true;
+      moved_.push_back(this);
+    }
+  }
+
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool watched_ = false;
+  bool listed_ = false;  // on moved_
   static inline thread_local std::uint64_t changes_ = 0;
+  static inline thread_local std::vector<Transform*> moved_;
 };
+
+template <typename F>
+void Transform::TakeMoved(F&& take) {
+  if (moved_.empty()) return;
+  std::size_t kept = 0;
+  // Index loop: `take` may move watched transforms and so append to the list.
+  for (std::size_t i = 0; i < moved_.size(); ++i) {
+    Transform* t = moved_[i];
+    t->listed_ = false;
+    if (take(*t)) continue;
+    t->listed_ = true;
+    moved_[kept++] = t;
+  }
+  moved_.resize(kept);
+}
 
 }  // namespace engine

@@ -14,6 +14,9 @@ namespace engine {
 Collider::~Collider() {
   // Normally gone by OnDisable; a collider deleted without its hooks must still leave.
   if (proxy_ && world_) world_->Unregister(*this, false);
+  // Here rather than in OnDestroy, which a collider never switched on does not get (the
+  // copies of a pool are made inactive and ignore the player from the start).
+  if (ignoresIn_) ignoresIn_->ForgetIgnoredPairsOf(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -71,6 +71,9 @@ class Collider : public Component {
   friend class PhysicsWorld;
   ColliderProxy* proxy_ = nullptr;  // owned by the world while registered
   PhysicsWorld* world_ = nullptr;
+  // The world keeping an ignored pair with this collider (registered or not): the pairs go
+  // when the collider does.
+  mutable PhysicsWorld* ignoresIn_ = nullptr;
 };
 
 }  // namespace engine

@@ -65,6 +65,7 @@ void PhysicsWorld::Impl::PlaceOwnObject(ColliderProxy& p) {
   if (!p.body) {
     MarkHot(p);
     Loosen(p);
+    WatchChain(p.collider->transform());
   } else {
     movingTreeStale = true;
   }
@@ -77,6 +78,36 @@ void PhysicsWorld::Impl::MarkHot(ColliderProxy& p) {
     hot.push_back(&p);
     p.inHot = true;
   }
+}
+
+void PhysicsWorld::Impl::WatchChain(Transform* t) {
+  // The whole chain each time: a re-parented collider brings a new chain.
+  for (; t; t = t->parent()) t->SetWatched(true);
+}
+
+void PhysicsWorld::Impl::TakeMovedStatics() {
+  Transform::TakeMoved([&](Transform& t) {
+    if (&t.gameObject()->game() != &game) return false;
+    // A transform nothing static lies under any more (its collider went, or moved
+    // elsewhere and was watched there) stops being watched.
+    if (!MarkStaticsBelow(t)) t.SetWatched(false);
+    return true;
+  });
+}
+
+bool PhysicsWorld::Impl::MarkStaticsBelow(Transform& t) {
+  bool found = false;
+  for (const auto& comp : t.gameObject()->components()) {
+    auto* c = dynamic_cast<Collider*>(comp.get());
+    ColliderProxy* p = c ? c->proxy_ : nullptr;
+    if (!p || p->impl != this || !p->object || p->body) continue;
+    MarkHot(*p);
+    found = true;
+  }
+  // Every static collider's chain is watched: an unwatched child has none below it.
+  for (Transform* child : t.children())
+    if (child->watched()) found |= MarkStaticsBelow(*child);
+  return found;
 }
 
 // ================================================================ Impl: membership
@@ -130,6 +161,7 @@ void PhysicsWorld::Impl::Build(ColliderProxy& p) {
     } else {
       MarkHot(p);
       Loosen(p);
+      WatchChain(c.transform());
     }
   } else {
     p.stamp.Capture(c.transform(), b->rb->transform());
@@ -329,6 +361,7 @@ void PhysicsWorld::Impl::SyncForQuery(bool allStatics) {
   // stamp still matches and the walk over all bodies can be skipped.
   const std::uint64_t changes = Transform::changeCount();
   if (changes == syncedAllAt || (!allStatics && changes == syncedHotAt)) return;
+  TakeMovedStatics();
   for (auto& bp : bodies) {
     BodyProxy& b = *bp;
     for (ColliderProxy* r : b.riders)

@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-std::uint64_t HandleKey(const Object& o) {
-  return (static_cast<std::uint64_t>(o.handle().index) << 32) | o.handle().generation;
-}
-
 // Children of one compound filtered one by one: the layer matrix and ignored pairs hold for
 // single colliders of a compound body too.
 bool ChildShapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -68,6 +64,10 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 }  // namespace
+
+std::uint64_t HandleKey(const Collider& c) {
+  return (static_cast<std::uint64_t>(c.handle().index) << 32) | c.handle().generation;
+}
 
 std::pair<std::uint64_t, std::uint64_t> PairKey(const Collider& a, const Collider& b) {
   const std::uint64_t x = HandleKey(a), y = HandleKey(b);

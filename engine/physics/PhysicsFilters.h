@@ -16,6 +16,7 @@ class Collider;
 
 // The key of IgnoreCollision's pairs: the object handles of both colliders, low first.
 std::pair<std::uint64_t, std::uint64_t> PairKey(const Collider& a, const Collider& b);
+std::uint64_t HandleKey(const Collider& c);
 
 // A dispatcher that consults the world's rules each step, so that ignores and layer changes
 // apply to pairs that already exist (their stale contacts are then neither solved nor

@@ -50,7 +50,11 @@ PhysicsWorld::Impl::~Impl() {
 // ================================================================ PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(Game& game) : impl_(std::make_unique<Impl>(game)) {}
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders outliving the world must not reach back into it.
+  for (auto& [key, e] : impl_->ignoring)
+    if (const Collider* c = e.collider.get()) c->ignoresIn_ = nullptr;
+}
 
 void PhysicsWorld::FixedStep(float dt) {
   if (!(dt > 0)) return;
@@ -95,8 +99,32 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
-  if (ignore) impl_->ignoredPairs.insert(PairKey(a, b));
-  else impl_->ignoredPairs.erase(PairKey(a, b));
+  Impl& m = *impl_;
+  const std::uint64_t ka = HandleKey(a), kb = HandleKey(b);
+  // Each side lists the other (a collider ignoring itself lists itself once).
+  auto link = [&](const Collider& c, std::uint64_t self, std::uint64_t other) {
+    Impl::Ignoring& e = m.ignoring[self];
+    e.collider = &c;
+    e.partners.push_back(other);
+    c.ignoresIn_ = this;
+  };
+  auto unlink = [&](std::uint64_t self, std::uint64_t other) {
+    auto it = m.ignoring.find(self);
+    if (it == m.ignoring.end()) return;
+    std::erase(it->second.partners, other);
+    if (!it->second.partners.empty()) return;
+    if (const Collider* c = it->second.collider.get()) c->ignoresIn_ = nullptr;
+    m.ignoring.erase(it);
+  };
+  if (ignore) {
+    if (m.ignoredPairs.insert(PairKey(a, b)).second) {
+      link(a, ka, kb);
+      if (ka != kb) link(b, kb, ka);
+    }
+  } else if (m.ignoredPairs.erase(PairKey(a, b)) > 0) {
+    unlink(ka, kb);
+    if (ka != kb) unlink(kb, ka);
+  }
   for (const Collider* c : {&a, &b}) {
     ColliderProxy* p = c->proxy_;
     if (!p) continue;
@@ -109,6 +137,25 @@ bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) cons
   return impl_->ignoredPairs.count(PairKey(a, b)) > 0;
 }
 
+void PhysicsWorld::ForgetIgnoredPairsOf(const Collider& c) {
+  Impl& m = *impl_;
+  c.ignoresIn_ = nullptr;
+  const std::uint64_t key = HandleKey(c);
+  auto it = m.ignoring.find(key);
+  if (it == m.ignoring.end()) return;
+  const std::vector<std::uint64_t> partners = std::move(it->second.partners);
+  m.ignoring.erase(it);
+  for (std::uint64_t other : partners) {
+    m.ignoredPairs.erase(key < other ? std::make_pair(key, other) : std::make_pair(other, key));
+    auto o = m.ignoring.find(other);
+    if (o == m.ignoring.end()) continue;
+    std::erase(o->second.partners, key);
+    if (!o->second.partners.empty()) continue;
+    if (const Collider* partner = o->second.collider.get()) partner->ignoresIn_ = nullptr;
+    m.ignoring.erase(o);
+  }
+}
+
 void PhysicsWorld::SyncTransforms() { impl_->SyncForQuery(true); }
 
 void PhysicsWorld::AfterAnimate(float) { impl_->SyncForQuery(true); }
@@ -119,6 +166,19 @@ int PhysicsWorld::jointCount() const {
   int n = 0;
   for (auto& j : impl_->joints) n += j->constraint ? 1 : 0;
   return n;
+}
+
+PhysicsWorld::Bookkeeping PhysicsWorld::bookkeeping() const {
+  const Impl& m = *impl_;
+  Bookkeeping b;
+  b.ignoredPairs = static_cast<int>(m.ignoredPairs.size());
+  b.ignoringColliders = static_cast<int>(m.ignoring.size());
+  b.contactPairs = static_cast<int>(m.contacts.pairs.size());
+  b.hotColliders = static_cast<int>(m.hot.size());
+  b.looseColliders = static_cast<int>(m.loose.size());
+  b.bulletObjects = m.world->getNumCollisionObjects();
+  b.overlappingPairs = m.broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+  return b;
 }
 
 // ---- Registration ----

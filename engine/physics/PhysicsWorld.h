@@ -7,13 +7,14 @@
 // kinematic bodies and triggers that changed, and teleports dynamic bodies whose transform
 // was set by hand; after the step it writes the transforms of dynamic bodies that moved
 // (parents before children). Queries (while autoSyncTransforms is on) first read every
-// body and trigger, and those static colliders that were created or moved within the last
-// second of steps (a query made when no transform changed since the last sync, as
-// Transform::changeCount() tells, reads nothing); all other static colliders are read at
-// each step, after animation (phase 7) and by SyncTransforms(). So a static collider that stood still for a long time
-// and is moved by hand shows at the next of those points; call SyncTransforms() to have a
-// query in the same phase see it. Shape fields, body tuning fields and re-parenting are
-// read at the next step; a new collider is built at the next query or step.
+// body and trigger, and the static colliders that were created or moved within the last
+// second of steps or whose transform, or an ancestor's, changed since the last sync: the
+// world watches the chains of static colliders (Transform::SetWatched), so a query sees a
+// move made just before it without comparing every static collider. A query made when no
+// transform changed since the last sync, as Transform::changeCount() tells, reads nothing.
+// Every static collider is compared at each step, after animation (phase 7) and by
+// SyncTransforms(). Shape fields, body tuning fields and re-parenting are read at the
+// next step; a new collider is built at the next query or step.
 //
 // Contact callbacks go to every component of each side's object, and of the body's object
 // when the collider sits on a child; targets destroyed in the meantime are skipped.
@@ -50,6 +51,7 @@ class PhysicsWorld final : public GameSystem {
   void SetGravity(const Vector3& g);
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool GetIgnoreLayerCollision(int a, int b) const;
+  // A pair ignore survives deactivation of either collider and ends when either is destroyed.
   void IgnoreCollision(const Collider& a, const Collider& b, bool ignore);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
   bool queriesHitTriggers = true;
@@ -77,6 +79,18 @@ class PhysicsWorld final : public GameSystem {
   int colliderCount() const;
   int bodyCount() const;
   int jointCount() const;  // constraints currently built
+  // Sizes of the world's own bookkeeping, for tests that check nothing grows across scene
+  // loads and object churn.
+  struct Bookkeeping {
+    int ignoredPairs = 0;       // pairs kept by IgnoreCollision
+    int ignoringColliders = 0;  // colliders that are in one of those pairs
+    int contactPairs = 0;       // pairs touching as of the last step
+    int hotColliders = 0;       // static colliders every query re-reads
+    int looseColliders = 0;     // static colliders outside the ray tree
+    int bulletObjects = 0;      // objects in the Bullet world
+    int overlappingPairs = 0;   // Bullet broadphase pairs
+  };
+  Bookkeeping bookkeeping() const;
 
   // ---- Used by the components ----
   void Register(Collider& c);
@@ -86,6 +100,8 @@ class PhysicsWorld final : public GameSystem {
   void Unregister(Rigidbody& rb);
   void Register(CharacterJoint& j);
   void Unregister(CharacterJoint& j);
+  // Drops every ignored pair the collider is in (it is being destroyed).
+  void ForgetIgnoredPairsOf(const Collider& c);
   // Body operations (no-ops for bodies not in the world).
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,13 @@ struct PhysicsWorld::Impl {
   std::array<std::uint32_t, 32> layerIgnore{};  // bit b of [a]: layers a and b ignore each other
   bool anyLayerIgnored = false;
   std::set<std::pair<std::uint64_t, std::uint64_t>> ignoredPairs;  // by object handle, low first
+  // Each collider in an ignored pair, by its handle key, with the keys of its partners: a
+  // destroyed collider takes its pairs along.
+  struct Ignoring {
+    Ref<const Collider> collider;
+    std::vector<std::uint64_t> partners;
+  };
+  std::unordered_map<std::uint64_t, Ignoring> ignoring;
   PairList contacts;  // as of the last step, less those ended since
   // Scratch of the contact pass, kept so that steps do not allocate.
   // A run of touching points of one collider pair, as met in the manifolds.
@@ -236,6 +244,13 @@ struct PhysicsWorld::Impl {
   void PrepareRayTrees();
   void Loosen(ColliderProxy& p);
   void MarkHot(ColliderProxy& p);
+  // Static colliders are read by a query only while hot. So that one which stood still
+  // for long and is then moved by hand is seen by the next query, the transforms from it
+  // up to the root are watched, and those moved since the last sync put the static
+  // colliders at or below them on the hot list.
+  void WatchChain(Transform* t);
+  void TakeMovedStatics();
+  bool MarkStaticsBelow(Transform& t);  // false: no static collider of this world there
   // Bodies, the triggers riding them, and static colliders (all of them, or only those
   // that moved lately).
   void SyncForQuery(bool allStatics);
