@@ -618,7 +618,8 @@ void Game::LoadPending() {
 
 Scene& Game::ResetScene(std::string name) {
   UnloadScene(*activeScene_);
-  activeScene_ = std::make_unique<Scene>(*this, std::move(name), content_->SceneIndex(name));
+  const int index = content_->SceneIndex(name);  // before the name moves into the scene
+  activeScene_ = std::make_unique<Scene>(*this, std::move(name), index);
   time_.fixedDeltaTime = config_.fixedDeltaTime;  // restored on every load
   time_.levelLoadTime = time_.time;
   return *activeScene_;
