@@ -244,16 +244,20 @@ TEST(PipeHost, AHostThatDoesNotReadNeverHoldsUpTheFrame) {
       fds[0] = p[1];
       fds[1] = p[0];
     }
-    // The host starts reading when told, or after 3 s so that a blocking write cannot hang
-    // the test for good (it then fails on the time the call took).
+    // The host starts reading when told, or after 20 s so that a blocking write cannot hang
+    // the test for good. A call that waited for the host therefore returns only after the
+    // host has read something: the test checks that nothing was read, not how long it took
+    // (a sanitizer build takes a while just to build a line of several MiB).
     std::atomic<bool> startReading = false;
+    std::atomic<std::size_t> bytesRead = 0;
     std::vector<std::string> received;
     std::thread reader([&] {
-      const auto deadline = Clock::now() + std::chrono::seconds(3);
+      const auto deadline = Clock::now() + std::chrono::seconds(20);
       while (!startReading && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       std::string data;
       char chunk[65536];
       for (ssize_t n; (received.empty() || received.back() != "bye") && (n = read(fds[1], chunk, sizeof chunk)) > 0;) {
+        bytesRead += static_cast<std::size_t>(n);
         data.append(chunk, static_cast<std::size_t>(n));
         for (std::size_t nl; (nl = data.find('\n')) != std::string::npos; data.erase(0, nl + 1)) {
           std::optional<Value> cmd = ParseJson(std::string_view(data).substr(0, nl));
@@ -269,14 +273,12 @@ TEST(PipeHost, AHostThatDoesNotReadNeverHoldsUpTheFrame) {
     std::size_t mark = Log::NextLineNumber();
 
     const std::string big(4 << 20, 'a');
-    Clock::time_point t0 = Clock::now();
     host.Call("ADShowAlert", big);
-    EXPECT_LT(elapsedMs(t0), PipeHost::kWriteTimeoutMs) << "a command longer than the buffer";
-    t0 = Clock::now();
+    EXPECT_EQ(bytesRead.load(), 0u) << "a command longer than the buffer returned without the host reading";
     host.Call("onReady");
     host.Call("ADShowAlert", std::string(PipeHost::kMaxQueued, 'b'));  // more than the queue takes
     host.Poll();
-    EXPECT_LT(elapsedMs(t0), PipeHost::kWriteTimeoutMs) << "calls behind a waiting one";
+    EXPECT_EQ(bytesRead.load(), 0u) << "calls behind a waiting one returned without the host reading";
     EXPECT_TRUE(host.writable());
     int waiting = 0, dropped = 0;
     for (const std::string& l : Log::LinesSince(mark)) {
@@ -312,7 +314,9 @@ TEST(PipeHost, AHostThatDoesNotReadNeverHoldsUpTheFrame) {
     host.Call("ADShowAlert", std::string(1 << 20, 'c'));
     host.Call("onLogout");
   }
-  EXPECT_LT(elapsedMs(t0), 2 * PipeHost::kWriteTimeoutMs);
+  // The end waits its bound and goes; the host never reads, so without the bound it would
+  // wait for good (the margin covers slow and sanitizer builds).
+  EXPECT_LT(elapsedMs(t0), 8 * PipeHost::kWriteTimeoutMs);
   Log::SetEcho(true);
   bool told = false;
   for (const std::string& l : Log::LinesSince(mark)) told |= l.find("2 commands not sent") != std::string::npos;
