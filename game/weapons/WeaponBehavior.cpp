@@ -378,7 +378,7 @@ InputFlags WeaponBehavior::PlayerInput() const {
   f.firePress = Input::GetButtonDown("Fire");
   f.reloadPress = Input::GetButtonDown("Reload");
   f.fireModePress = Input::GetButtonDown("Fire Mode");
-  f.meleePress = Input::GetButtonDown("Melee Attack") || Input::GetButtonDown("Melee");
+  f.meleePress = Input::GetButtonDown("Melee Attack");
   f.grenadeHold = Input::GetButton("Throw Grenade");
   f.flashlightPress = Input::GetButtonDown("Toggle Flashlight");
   f.zoomPress = Input::GetButtonDown("Zoom");

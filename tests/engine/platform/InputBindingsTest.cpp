@@ -21,9 +21,11 @@ TEST(InputBindings, ShippedFileEqualsTheDefaultsAndCoversTheGamesNames) {
   ASSERT_TRUE(InputBindings::Parse(text, shipped, error)) << error;
   EXPECT_EQ(shipped.ToJson(), InputBindings::Defaults().ToJson()) << "regenerate content/input.json from the defaults";
   EXPECT_EQ(InputDevices::UnknownControls(shipped), std::vector<std::string>{});
-  std::vector<std::string> names = {"Fire", "Aim", "Reload", "Jump", "Crouch", "Prone", "Sprint", "Use", "Fire Mode",
+  std::vector<std::string> names = {"Fire", "Reload", "Jump", "Crouch", "Prone", "Sprint", "Use", "Fire Mode",
                                     "Holster Weapon", "Drop Weapon", "Select Next Weapon", "Select Previous Weapon",
-                                    "Select Grenade", "Throw Grenade", "Melee", "Zoom", "Pause", "Toggle Camera"};
+                                    "Select Grenade", "Throw Grenade", "Melee Attack", "Zoom", "Pause", "Toggle Camera",
+                                    "Toggle Flashlight", "Bullet Time", "Lean Left", "Lean Right",
+                                    "Toggle Deadzone Aiming", "Help", "Main Menu"};
   for (int i = 1; i <= 9; ++i) names.push_back("Weapon" + std::to_string(i));
   for (const std::string& n : names) {
     const auto* controls = shipped.ButtonControls(n);
