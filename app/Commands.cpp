@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -89,7 +90,36 @@ std::uint64_t Seed(const CommonOptions& c) {
 }
 }  // namespace
 
+namespace {
+
+// What a run was asked that it cannot do, before anything is opened ("" when all is well).
+std::string CheckRunOptions(const CommonOptions& common, const RunOptions& run) {
+  std::error_code ec;
+  if (!common.content.empty() && !fs::is_directory(common.content, ec)) {
+    std::string e = "no content folder \"";
+    e += common.content.string();
+    e += "\"";
+    return e;
+  }
+  if (run.frames && *run.frames < 0) return "--frames wants 0 or more";
+  if (run.seconds && !(std::isfinite(*run.seconds) && *run.seconds > 0 && *run.seconds <= 1e7))
+    return "--seconds wants a number of seconds above 0 (at most 10 000 000)";
+  if (!run.screenshot.empty()) {
+    if (run.headless) return "--screenshot needs the window: a headless run draws nothing";
+    if (run.afterFrames < 0) return "--after-frames wants 0 or more";
+    if (run.frames && run.afterFrames >= *run.frames)
+      return "--after-frames lies past --frames: the run ends before the screenshot";
+  }
+  return {};
+}
+
+}  // namespace
+
 int RunGame(const CommonOptions& common, const RunOptions& run) {
+  if (std::string err = CheckRunOptions(common, run); !err.empty()) {
+    std::cerr << "tovak: " << err << "\n";
+    return 2;
+  }
   auto store = OpenStore(common);
   if (!ApplySetPrefs(common, *store)) return 2;
   engine::GameConfig config;
@@ -130,6 +160,15 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
   config.host = host.get();
   engine::Game game(config);
   std::string scene = common.scene.empty() ? game.content().SceneName(0) : common.scene;
+  // A scene may be named by its build index, as a scenario may.
+  if (!scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos) {
+    const std::string byIndex = scene.size() <= 9 ? game.content().SceneName(std::stoi(scene)) : std::string();
+    if (byIndex.empty()) {
+      std::cerr << "tovak: no scene at build index " << scene << " in the build list\n";
+      return 2;
+    }
+    scene = byIndex;
+  }
   if (scene.empty()) {
     std::cerr << "tovak: the build list is empty and no --scene was given\n";
     return 2;
@@ -165,6 +204,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
     int rc = engine::RunDesktop(game, *store, opt);
     if (rc != engine::kDesktopNoDisplay) return rc;
     std::cerr << "tovak: no display or no OpenGL 3.3; running headless\n";
+    if (!run.screenshot.empty()) std::cerr << "tovak: no screenshot without a window\n";
     if (devHost) devHost->SetHeadless(true);
     game.LoadSceneNow(scene);
   }
