@@ -48,6 +48,9 @@ void AudioSystem::OpenDevice(AudioDeviceKind kind) {
       kind = game_.config().headless ? AudioDeviceKind::Null : AudioDeviceKind::Sdl;
     }
   }
+  // A device of the asked kind is already open: keep it (a second SDL device cannot be
+  // opened on every driver, and the clock would restart).
+  if (kind == AudioDeviceKind::Sdl && device_ && device_->name() == "sdl") return;
   std::unique_ptr<AudioDevice> next;
   if (kind == AudioDeviceKind::Sdl) {
     std::string error;

@@ -256,6 +256,16 @@ TEST_F(SourceTest, SdlDeviceClockCountsMixedFrames) {
   game->Frame(0.016f);
   EXPECT_DOUBLE_EQ(Time::dspTime(), mixedBefore);
   EXPECT_TRUE(s->isPlaying());
+  // Asked again for the device it has, the game keeps it: a second open fails on drivers that
+  // allow one device (the window asked once more at every start and fell back to silence).
+  {
+    LogCapture log;
+    const AudioDevice* before = &audio->device();
+    audio->OpenDevice(AudioDeviceKind::Sdl);
+    EXPECT_EQ(&audio->device(), before);
+    EXPECT_FALSE(log.Contains("already open"));
+    EXPECT_FALSE(log.Contains("playing silence"));
+  }
   audio->OpenDevice(AudioDeviceKind::Null);
   EXPECT_EQ(audio->device().name(), "null");
 }
