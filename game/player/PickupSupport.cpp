@@ -1,12 +1,12 @@
 #include "game/player/PickupSupport.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/runtime/Game.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/player/FPSPlayer.h"
+#include "game/weapons/PlayAudioAtPos.h"
 
 namespace game::pickup {
 
@@ -25,20 +25,8 @@ void IgnorePlayer(const engine::Component& item) {
 }
 
 void PlayAt(const engine::Component& item, const engine::AudioClipRef& clip) {
-  if (!clip) return;
-  // A short-lived 3D source at the item, so the item's own removal does not cut the sound.
-  engine::GameObject* go = item.game().CreateObject("PickupSound");
-  go->transform()->SetPosition(item.transform()->position());
-  auto* src = go->AddComponent<engine::AudioSource>();
-  src->playOnAwake = false;
-  src->volume = 0.75f;
-  src->spatialBlend = 1;
-  src->pitch = 1;
-  src->minDistance = 1;
-  src->maxDistance = 500;
-  src->clip = clip;
-  src->Play();
-  item.game().Destroy(go, clip->length() + 0.1f);
+  // The positional one-shot sound outlives the item, so the item's removal does not cut it.
+  PlayAudioAtPos::PlayClipAt(clip, item.transform()->position(), 0.75f, 1, 1, 1, 500);
 }
 
 }  // namespace game::pickup

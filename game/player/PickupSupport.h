@@ -17,7 +17,8 @@ namespace pickup {
 FPSPlayer* PlayerOf(const engine::Component& item, engine::GameObject* user);
 // Makes the item's colliders ignore the player's capsule.
 void IgnorePlayer(const engine::Component& item);
-// The use sound at the item: volume 0.75, fully 3D, pitch 1, heard from 1 to 500 m.
+// The use sound at the item through the positional one-shot sound: volume 0.75, fully 3D,
+// pitch 1, heard from 1 to 500 m.
 void PlayAt(const engine::Component& item, const engine::AudioClipRef& clip);
 }  // namespace pickup
 

@@ -1,6 +1,7 @@
 // The object pool's circle of copies, its refill of destroyed copies, and the positional
 // one-shot sound that borrows a copy of pool 0 until its clip has played.
 #include "engine/physics/Physics.h"
+#include "game/player/HealthPickup.h"
 #include "game/weapons/PlayAudioAtPos.h"
 #include "tests/game/effects/EffectsRig.h"
 
@@ -85,6 +86,24 @@ TEST_F(PoolTest, ASoundPlaysOnAPooledObjectThatSwitchesOffWhenTheClipEnds) {
   EXPECT_TRUE(obj->activeSelf()) << "still playing";
   StepSeconds(0.3f);
   EXPECT_FALSE(obj->activeSelf()) << "the copy is free again once the clip has played";
+}
+
+TEST_F(PoolTest, AHealthItemSoundsThroughThePositionalOneShot) {
+  engine::GameObject* item = game.CreateObject("Medkit");
+  item->transform()->SetPosition({4, 0, 1});
+  auto* health = item->AddComponent<HealthPickup>();
+  health->pickupSound = Clip("Gulp", 0.1f);
+  health->fullSound = health->pickupSound;
+  Step(1);
+  health->PickUpItem(player);
+  // The sound object of pool 0 plays it at the item, with the item's values.
+  engine::GameObject* sound = pool->objRegistry[0].pooledObjs[0].get();
+  ASSERT_TRUE(sound && sound->activeSelf());
+  auto* src = sound->GetComponent<engine::AudioSource>();
+  EXPECT_EQ(src->clip, health->pickupSound);
+  EXPECT_FLOAT_EQ(src->volume, 0.75f);
+  EXPECT_FLOAT_EQ(src->maxDistance, 500);
+  EXPECT_NEAR(sound->transform()->position().x, 4, 1e-5);
 }
 
 TEST_F(PoolTest, NoClipOrNoPoolPlaysNothing) {
