@@ -266,7 +266,8 @@ void SettingsPanel::Draw(GuiPainter& p, float w, float h) {
   const float pw = std::max(320.0f, std::min(860.0f, w - 40)), ph = std::max(240.0f, h - 60);
   const float x0 = std::floor((w - pw) * 0.5f), y0 = std::floor((h - ph) * 0.5f);
   Emit(p, K::Box, Rect(0, 0, w, h), "");  // dims the game behind
-  Emit(p, K::Box, Rect(x0, y0, pw, ph), "Settings", {1, 1, 1, 1}, 24, TextAnchor::UpperCenter);
+  // Nearly opaque (the box's own alpha is 0.7), so the HUD does not show through the rows.
+  Emit(p, K::Box, Rect(x0, y0, pw, ph), "Settings", {1, 1, 1, 1.4f}, 24, TextAnchor::UpperCenter);
 
   const int rows = static_cast<int>(rows_.size());
   visible_ = std::max(1, static_cast<int>((ph - kHeader - kFooter) / kRowHeight));

@@ -224,15 +224,25 @@ TEST_F(SettingsWindow, F10RebindsAKeyThatThenPressesTheButtonAndIsStored) {
 }
 
 TEST_F(SettingsWindow, TheOpenerOpensItAndHeldKeysLetGo) {
-  LoadInline(R"([{"name": "Menu", "components": [{"type": "SettingsMenu"}]}])");
+  // A pause-menu entry: a canvas button whose click calls SettingsMenu.Open.
+  LoadInline(R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Settings", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [100, 100], "sizeDelta": [200, 60]},
+        {"type": "Image", "color": [0.2, 0.4, 0.8, 1]},
+        {"type": "SettingsMenu"},
+        {"type": "Button", "onClick": [{"target": {"ref": "Canvas/Settings"}, "component": "SettingsMenu", "method": "Open"}]}]}]}])");
   PushKey("W", true);
   PushKey("Left Shift", true);
   Run(2);
   ASSERT_GT(game_->input().GetAxis("Vertical"), 0.5f);
   ASSERT_TRUE(game_->input().GetButton("Sprint"));
-  SettingsMenu* menu = game_->Find("Menu")->GetComponent<SettingsMenu>();
+  SettingsMenu* menu = game_->Find("Canvas/Settings")->GetComponent<SettingsMenu>();
   ASSERT_NE(menu, nullptr);
-  menu->Open();
+  EXPECT_FALSE(menu->isOpen());
+  PushMouseMove(200, 130);
+  PushMouseButton(200, 130, true);
+  PushMouseButton(200, 130, false);
   Run(1);
   ASSERT_TRUE(app_->settingsPanel().open());
   EXPECT_TRUE(menu->isOpen());
