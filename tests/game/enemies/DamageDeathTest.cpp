@@ -238,6 +238,20 @@ TEST_F(DeadModel, TakesThePoseIsPushedAndGoesAfterItsStayTime) {
   ExpectFreed(late);
 }
 
+TEST_F(DeadModel, NotParentTakesTheParentAway) {
+  engine::GameObject* group = game.CreateObject("Group");
+  engine::GameObject* sibling = game.CreateObject("Sibling", group->transform());
+  z.root->transform()->SetParent(group->transform());
+  z.damage->notParent = true;
+  Wake(z);
+  engine::Ref<engine::GameObject> groupRef = group, siblingRef = sibling;
+  Hit(z.damage, 1);
+  Step(1);
+  EXPECT_FALSE(groupRef);
+  EXPECT_FALSE(siblingRef);
+  EXPECT_NE(game.Find("ZombieDead"), nullptr) << "the dead model is not under the parent";
+}
+
 struct PushCase {
   const char* name;
   Vector3 from, dir;
