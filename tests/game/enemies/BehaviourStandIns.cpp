@@ -1,0 +1,6 @@
+// Registration of the doubles of BehaviourRig.h.
+#include "tests/game/enemies/BehaviourRig.h"
+
+namespace game::behaviour_test {
+TOVAK_REGISTER(BehaviourPlayer, FPSPlayer) {}
+}  // namespace game::behaviour_test
