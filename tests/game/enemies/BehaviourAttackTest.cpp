@@ -55,6 +55,32 @@ TEST_F(EnemyAttack, AnAttackStartedInTheFirstSecondAfterLoadWaitsForIt) {
   EXPECT_TRUE(late->alertTaunt);
 }
 
+TEST_F(EnemyAttack, AnAttackerCallsTheAlertFirstThenTauntsAsOftenAsItsChanceSays) {
+  player->transform()->SetPosition({0, 1, 10});
+  for (float chance : {1.0f, 0.0f}) {
+    SCOPED_TRACE(chance);
+    AI* ai = Guard(*this, "Taunter", [&](AI& a) {
+      a.tauntSnds = {BehaviourRig::Clip("taunt", 0.3f)};
+      a.tauntChance = chance;
+      a.tauntDelay = 1;
+    });
+    Run(1.5f);
+    Armed(*this, ai);
+    ASSERT_TRUE(RunUntil(0.4f, [&] { return ai->alertTaunt; }));
+    const float alerted = ai->lastTauntTime;
+    EXPECT_NEAR(alerted, Now(), 0.02f);
+    Run(4);
+    if (chance > 0) {
+      EXPECT_GT(ai->lastTauntTime, alerted + 1);
+      EXPECT_LT(Now() - ai->lastTauntTime, 2.0f) << "taunts stopped";
+    } else {
+      EXPECT_EQ(ai->lastTauntTime, alerted);
+    }
+    game.Destroy(ai->gameObject());
+    game.Frame(kDt);
+  }
+}
+
 // A shot needs the target within shootRange and within shootAngle of the facing; otherwise the
 // enemy turns (or closes in) and tries again at the next poll.
 TEST_F(EnemyAttack, AShotNeedsTheTargetInRangeAndAlmostStraightAhead) {

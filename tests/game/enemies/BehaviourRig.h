@@ -22,6 +22,7 @@
 #include "game/enemies/NPCAttack.h"
 #include "game/enemies/WaypointGroup.h"
 #include "game/player/FPSPlayer.h"
+#include "game/player/FPSRigidBodyWalker.h"
 
 namespace game::behaviour_test {
 
@@ -32,6 +33,12 @@ constexpr float kDt = 1.0f / 60.0f;
 struct BehaviourPlayer : FPSPlayer {
   void Start() override {}
   void Update() override {}
+};
+// The player's body without its movement: enemies only look at its object and capsule.
+struct BehaviourWalker : FPSRigidBodyWalker {
+  void Start() override {}
+  void Update() override {}
+  void FixedUpdate() override {}
 };
 
 class BehaviourRig : public ::testing::Test {

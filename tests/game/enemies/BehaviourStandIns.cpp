@@ -3,4 +3,5 @@
 
 namespace game::behaviour_test {
 TOVAK_REGISTER(BehaviourPlayer, FPSPlayer) {}
+TOVAK_REGISTER(BehaviourWalker, FPSRigidBodyWalker) {}
 }  // namespace game::behaviour_test
