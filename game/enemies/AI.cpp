@@ -184,6 +184,8 @@ void AI::FindPlayer() {
   PlayerWeaponsComponent = ctx.holder;
   playerCapsule_ = ctx.capsule;
   playerVitals_ = ctx.vitals;
+  leanTransform_.Reset();
+  leanSearched_ = false;
 }
 
 void AI::ShowIdle() {
@@ -703,10 +705,12 @@ engine::Transform* AI::PickNextWaypoint(engine::Transform* currentWaypoint, int 
 engine::GameObject* AI::Model() const { return objectWithAnims ? objectWithAnims.get() : gameObject(); }
 bool AI::SeparateModel() const { return objectWithAnims && objectWithAnims.get() != gameObject(); }
 
+// The player's lean object: the one carrying the lean collider's damage component. Looked
+// for once per player, since the sequences ask every poll and every turning frame.
 engine::Transform* AI::PlayerLean() {
-  if (leanTransform_) return leanTransform_.get();
-  if (!playerObj) return nullptr;
-  auto* lean = playerObj->GetComponentInChildren<LeanColliderDamage>(true);
+  if (leanTransform_ || leanSearched_) return leanTransform_.get();
+  leanSearched_ = true;
+  auto* lean = playerObj ? playerObj->GetComponentInChildren<LeanColliderDamage>(true) : nullptr;
   if (!lean) lean = game().FindObjectOfType<LeanColliderDamage>(true);
   if (lean) leanTransform_ = lean->transform();
   return leanTransform_.get();

@@ -203,6 +203,7 @@ class AI : public engine::Component, public EnemyBehaviour {
   engine::Ref<engine::CapsuleCollider> playerCapsule_;
   engine::Ref<FPSPlayer> playerVitals_;
   engine::Ref<engine::Transform> leanTransform_;
+  bool leanSearched_ = false;
   engine::Ref<engine::Animator> ownAnimator_;  // an animator on the enemy's own object
 };
 
