@@ -7,8 +7,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -263,7 +263,8 @@ void AI::SpawnNPC() {
     FindPlayer();
     factionNum = 3;
     TargetPlayer();
-    if (playerTransform) lastVisibleTargetPosition = playerTransform->position() + playerTransform->up() * targetEyeHeight;
+    if (playerTransform)
+      lastVisibleTargetPosition = playerTransform->position() + playerTransform->up() * targetEyeHeight;
     attackRange = 5;
     StartSequence(kAttack, AttackTarget());
     if (playerTransform) WalkTo(playerTransform->position(), walkSpeed);
@@ -602,8 +603,7 @@ engine::Routine AI::RotateTowards(Vector3 position, float rotationSpeed, float t
     AI* targetAI = TargetBehaviour();
     if (pursueTarget && lean) {
       aim = position = lean->position();
-    } else if (attacking && target &&
-               (target.get() == playerTransform.get() || (targetAI && targetAI->enabled()))) {
+    } else if (attacking && target && (target.get() == playerTransform.get() || (targetAI && targetAI->enabled()))) {
       aim = target->position() + target->up() * targetEyeHeight;
       lastVisibleTargetPosition = aim;
     }

@@ -195,11 +195,10 @@ class AI : public engine::Component, public EnemyBehaviour {
   engine::Transform* PlayerLean();
   // The target's behaviour, when the target is another enemy.
   AI* TargetBehaviour() const;
-  bool TargetIsPlayerSide();
   void SetAnimBool(const char* name, bool value);
 
-  bool setUp_ = false;  // the one-time set-up has run
-  bool joined_ = false; // in the registry's list
+  bool setUp_ = false;   // the one-time set-up has run
+  bool joined_ = false;  // in the registry's list
   engine::Ref<engine::CapsuleCollider> playerCapsule_;
   engine::Ref<FPSPlayer> playerVitals_;
   engine::Ref<engine::Transform> leanTransform_;

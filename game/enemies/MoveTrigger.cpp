@@ -1,11 +1,11 @@
 #include "game/enemies/MoveTrigger.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/runtime/Game.h"
-#include "engine/audio/AudioSource.h"
 #include "game/enemies/AI.h"
 
 namespace game {
@@ -27,7 +27,8 @@ void MoveTrigger::OnTriggerStay(engine::Collider& other) {
     return;
   npc->GoToPosition(movePosition->position(), runToGoal);
   if (!followSnds.empty() && npc->vocalFx) {
-    const auto& clip = followSnds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(followSnds.size())))];
+    const auto& clip =
+        followSnds[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(followSnds.size())))];
     npc->vocalFx->pitch = engine::Random::Range(0.94f, 1.0f);
     npc->vocalFx->spatialBlend = 1;
     npc->vocalFx->PlayOneShot(clip, followVol);

@@ -18,8 +18,8 @@ TEST_F(EnemySetUp, WalkSpeedGrowsWithTheLevelExceptForTheMorvekAndTheBrianKind) 
     bool morvek, brian;
     float walkSpeed;
   };
-  for (Case c : {Case{"zombie", false, false, 1.3f}, Case{"Morvek", true, false, 1.0f},
-                 Case{"brian", false, true, 1.0f}}) {
+  for (Case c :
+       {Case{"zombie", false, false, 1.3f}, Case{"Morvek", true, false, 1.0f}, Case{"brian", false, true, 1.0f}}) {
     SCOPED_TRACE(c.name);
     AI* ai = Enemy(c.name, {0, 0, 0}, [&](AI& a) {
       a.morvek = c.morvek;
