@@ -16,8 +16,14 @@ struct QueryFilter {
   const PhysicsWorld::Impl* impl;
   int mask;
   bool triggers;
+  // Before any shape test: a body is worth testing when one of its parts may be reported
+  // (a hit on a compound is then resolved to its part and checked again).
   bool AcceptObject(const btCollisionObject* o) const {
-    if (o->getUserIndex() == kTagBody) return true;  // its parts are checked one by one
+    if (o->getUserIndex() == kTagBody) {
+      for (const ColliderProxy* p : static_cast<const BodyProxy*>(o->getUserPointer())->parts)
+        if (Accept(p)) return true;
+      return false;
+    }
     if (o->getUserIndex() != kTagCollider) return false;
     return Accept(static_cast<const ColliderProxy*>(o->getUserPointer()));
   }
@@ -97,11 +103,6 @@ struct RayWalker {
   void Visit(btCollisionObject* obj) {
     if (collector.m_closestHitFraction == 0) return;
     if (!collector.needsCollision(obj->getBroadphaseHandle())) return;
-    // A one-collider body on a layer the mask leaves out is not worth the shape test.
-    if (obj->getUserIndex() == kTagBody) {
-      const auto* b = static_cast<const BodyProxy*>(obj->getUserPointer());
-      if (b->parts.size() == 1 && !collector.filter.Accept(b->parts[0])) return;
-    }
     const btCollisionShape* shape = obj->getCollisionShape();
     if (IsPrimitive(shape)) {
       const btTransform inv = obj->getWorldTransform().inverse();

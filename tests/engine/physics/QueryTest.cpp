@@ -362,6 +362,62 @@ TEST(PhysicsQuery, LayerMasksPickWhatARayMayHit) {
   }
 }
 
+// Sphere casts and overlaps leave out bodies on layers the mask excludes before testing
+// their shapes; a compound body is kept when any of its parts may be reported, and only
+// such a part is.
+TEST(PhysicsQuery, SphereCastsAndOverlapsKeepToTheMaskOnEveryBodyPart) {
+  Game game;
+  GameObject* player = game.CreateObject("Player");  // the cast starts inside it
+  player->SetLayer(11);
+  player->AddComponent<CapsuleCollider>();
+  AddBody(player)->isKinematic = true;
+  MakeBox(game, "Wall", {0, 0, 10}, {4, 4, 1})->SetLayer(8);
+  GameObject* enemy = game.CreateObject("Enemy");
+  AddBody(enemy)->isKinematic = true;
+  auto part = [&](const char* name, float z, int layer) {
+    GameObject* go = MakeBox(game, name, Vector3(0), Vector3(1));
+    go->SetLayer(layer);
+    go->transform()->SetParent(enemy->transform(), false);
+    go->transform()->SetLocalPosition({0, 0, z});
+  };
+  part("Chest", 3, 12);
+  part("Head", 5, 9);
+  game.Frame(0.02f);
+
+  struct Case {
+    int mask;
+    const char* first;  // null: nothing
+    float distance;
+  };
+  const Case cases[] = {
+      {1 << 8, "Wall", 9.0f},  {1 << 9, "Head", 4.0f},        {1 << 12, "Chest", 2.0f},
+      {(1 << 8) | (1 << 11), "Wall", 9.0f}, {1 << 11, nullptr, 0}, {0, nullptr, 0},
+      {Physics::kAllLayers, "Chest", 2.0f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::SphereCast(Vector3(0), 0.5f, {0, 0, 1}, hit, 50, c.mask);
+    ASSERT_EQ(any, c.first != nullptr) << "mask " << c.mask;
+    if (!any) continue;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.first) << "mask " << c.mask;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << "mask " << c.mask;
+    const auto all = Physics::SphereCastAll(Vector3(0), 0.5f, {0, 0, 1}, 50, c.mask);
+    for (const RaycastHit& h : all)
+      EXPECT_TRUE((c.mask >> h.collider->gameObject()->layer()) & 1) << h.collider->gameObject()->name();
+  }
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name());
+    return out;
+  };
+  // A sphere round the enemy touches both parts; the mask picks one.
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 4}, 1.2f)), (std::vector<std::string>{"Chest", "Head"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 4}, 1.2f, 1 << 9)), (std::vector<std::string>{"Head"}));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 4}, 1.2f, 1 << 8).empty());
+  EXPECT_TRUE(Physics::CheckSphere(Vector3(0), 0.3f, 1 << 11));
+  EXPECT_FALSE(Physics::CheckSphere(Vector3(0), 0.3f, ~(1 << 11)));
+}
+
 // Queries skip their sync when no transform changed since the last one, and refit rather
 // than rebuild the tree of bodies: neither may hide a move made between two queries.
 TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
