@@ -83,8 +83,20 @@ void QueryTree::Walk(const btVector3& from, const btVector3& delta, Visit&& visi
     if (e.t > limit) continue;
     const Node& n = nodes_[e.node];
     if (n.count > 0) {
-      for (int i = n.first; i < n.first + n.count; ++i)
-        if (items_[i].object) visit(items_[i].object);
+      // A leaf holds up to two items: their own boxes spare the shape test of one the
+      // segment passes by.
+      for (int i = n.first; i < n.first + n.count; ++i) {
+        const Item& it = items_[i];
+        if (!it.object) continue;
+        float t0 = 0, t1 = limit;
+        for (int k = 0; k < 3; ++k) {
+          const float a = ((lo[k] ? it.max[k] : it.min[k]) - org[k]) * inv[k];
+          const float b = ((lo[k] ? it.min[k] : it.max[k]) - org[k]) * inv[k];
+          t0 = a > t0 ? a : t0;
+          t1 = b < t1 ? b : t1;
+        }
+        if (t0 <= t1) visit(it.object);
+      }
       continue;
     }
     const float ta = enter(nodes_[n.first], limit);
