@@ -418,6 +418,46 @@ TEST(PhysicsQuery, SphereCastsAndOverlapsKeepToTheMaskOnEveryBodyPart) {
   EXPECT_FALSE(Physics::CheckSphere(Vector3(0), 0.3f, ~(1 << 11)));
 }
 
+// A sphere meets what passes within its radius of the line (the ray goes by), and what a
+// script moved just before the cast, body or static collider, where it is now.
+TEST(PhysicsQuery, SphereCastsMeetWhatPassesWithinTheirRadiusAndWhatJustMoved) {
+  Game game;
+  MakeBox(game, "Post", {0.9f, 0, 6});  // its near edge 0.4 m beside the line
+  GameObject* wall = MakeBox(game, "Wall", {0, 0, 12}, {6, 6, 1});
+  GameObject* crate = MakeBox(game, "Crate", {0, 0, -30});
+  AddBody(crate)->isKinematic = true;
+  game.Frame(0.02f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0), {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Wall");
+  struct Case {
+    float radius;
+    const char* first;
+    float distance;
+  };
+  // 0.5 m: touches the post's edge when the centre is 0.3 m short of its face (the edge
+  // is rounded by the collision margin, hence the looser bound).
+  for (const Case& c : {Case{0.5f, "Post", 5.2f}, Case{0.3f, "Wall", 11.2f}}) {
+    ASSERT_TRUE(Physics::SphereCast(Vector3(0), c.radius, {0, 0, 1}, hit)) << c.radius;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.first) << c.radius;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.radius;
+  }
+  std::vector<std::string> names;
+  for (const RaycastHit& h : Physics::SphereCastAll(Vector3(0), 0.5f, {0, 0, 1}, 50)) names.push_back(h.collider->gameObject()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Post", "Wall"}));
+
+  crate->transform()->SetPosition({0, 0, 3});
+  ASSERT_TRUE(Physics::SphereCast(Vector3(0), 0.3f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), crate);
+  EXPECT_NEAR(hit.distance, 2.2f, 0.02f);
+  crate->transform()->SetPosition({0, 0, -30});
+  wall->transform()->SetPosition({0, 0, 4});
+  ASSERT_TRUE(Physics::SphereCast(Vector3(0), 0.3f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), wall);
+  EXPECT_NEAR(hit.distance, 3.2f, 0.02f);
+}
+
 // Queries skip their sync when no transform changed since the last one, and refit rather
 // than rebuild the tree of bodies: neither may hide a move made between two queries.
 TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
