@@ -458,6 +458,37 @@ TEST(PhysicsQuery, SphereCastsMeetWhatPassesWithinTheirRadiusAndWhatJustMoved) {
   EXPECT_NEAR(hit.distance, 3.2f, 0.02f);
 }
 
+// A body and the trigger riding it, moved by a script just before a step, are met there by
+// the step and by the overlap tests after it, for any step length (one too short for
+// Bullet to take included).
+TEST(PhysicsQuery, BodiesMovedRightBeforeAStepAreFoundWhereTheyWent) {
+  for (float dt : {0.02f, 1e-9f}) {
+    Game game;
+    PhysicsWorld& world = *game.Find<PhysicsWorld>();
+    GameObject* mover = MakeBox(game, "Mover", {0, 0, -20});
+    AddBody(mover)->isKinematic = true;
+    GameObject* sensor = MakeSphere(game, "Sensor", {0, 0, -20}, 0.3f);
+    sensor->GetComponent<SphereCollider>()->isTrigger = true;
+    sensor->transform()->SetParent(mover->transform());
+    auto* log = MakeBox(game, "Zone", {0, 0, 5}, Vector3(2))->AddComponent<ContactLog>();
+    log->gameObject()->GetComponent<BoxCollider>()->isTrigger = true;
+    game.Frame(0.02f);
+    for (Vector3 to : {Vector3(0, 0, 5), Vector3(10, 0, 0)}) {
+      mover->transform()->SetPosition(to);
+      world.FixedStep(dt);
+      auto names = Physics::OverlapSphere(to, 0.1f);
+      std::vector<std::string> got;
+      for (Collider* c : names) got.push_back(c->gameObject()->name());
+      std::vector<std::string> want{"Mover", "Sensor"};
+      if (to.z == 5) want.push_back("Zone");
+      EXPECT_EQ(got, want) << "dt " << dt << " at x " << to.x;
+    }
+    if (dt > 0.01f) {
+      EXPECT_EQ(log->Count("TriggerEnter:Mover"), 1);
+    }
+  }
+}
+
 // Queries skip their sync when no transform changed since the last one, and refit rather
 // than rebuild the tree of bodies: neither may hide a move made between two queries.
 TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
