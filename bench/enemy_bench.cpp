@@ -63,12 +63,14 @@ std::string Enemy(const std::string& name, float x, float z, float yaw, int fact
   return R"(, {"name": ")" + name + R"(", "layer": 13, "position": )" + Vec(x, 1.2f, z) + R"(, "rotation": )" +
          Vec(0, yaw, 0) + R"(, "components": [
       {"type": "NavMeshAgent"}, {"type": "AudioSource", "playOnAwake": false, "spatialBlend": 1},
-      {"type": "AI", "factionNum": )" + std::to_string(faction) + R"(},
+      {"type": "AI", "factionNum": )" +
+         std::to_string(faction) + R"(},
       {"type": "CharacterDamage", "initialHitPoints": 100},
       {"type": "NPCAttack", "burstShots": 3, "randomShots": 2, "inaccuracy": 0.2}],
     "children": [{"name": "Body", "layer": 13, "components": [
       {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0},
-      {"type": "LocationDamage", "AIComponent": {"ref": ")" + name + R"("}}]}]})";
+      {"type": "LocationDamage", "AIComponent": {"ref": ")" +
+         name + R"("}}]}]})";
 }
 
 // The player at the origin; the asker 8 m before him, facing him; `others` enemies of

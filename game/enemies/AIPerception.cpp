@@ -20,13 +20,13 @@ using engine::Transform;
 using engine::Vector3;
 
 namespace {
-constexpr float kSpawnBlindTime = 1;      // perception rests this long after a spawn
-constexpr float kDropQuietTime = 2.5f;    // a dropped object covers the sound of shots this long
-constexpr float kShotHeardFor = 2;        // a shot is heard this long after it was fired
-constexpr float kAlertFor = 6;            // hearing or a hit keeps the enemy alert this long
-constexpr float kLeanNearDistance = 2;    // closer than this the lean object is not pursued
-constexpr float kLeanThreshold = 0.1f;    // lean amount that shows the lean object
-constexpr float kBehindDot = -0.45f;      // about 116.7 degrees off the facing
+constexpr float kSpawnBlindTime = 1;        // perception rests this long after a spawn
+constexpr float kDropQuietTime = 2.5f;      // a dropped object covers the sound of shots this long
+constexpr float kShotHeardFor = 2;          // a shot is heard this long after it was fired
+constexpr float kAlertFor = 6;              // hearing or a hit keeps the enemy alert this long
+constexpr float kLeanNearDistance = 2;      // closer than this the lean object is not pursued
+constexpr float kLeanThreshold = 0.1f;      // lean amount that shows the lean object
+constexpr float kBehindDot = -0.45f;        // about 116.7 degrees off the facing
 constexpr float kPlayerCastRadius = 0.35f;  // of the agent's radius, against the player
 constexpr float kLeanCastRadius = 0.1f;     // of the agent's radius, against the lean object
 constexpr float kDefaultAgentRadius = 0.5f;

@@ -7,12 +7,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/runtime/Game.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/enemies/AI.h"
+#include "engine/runtime/Game.h"
 #include "game/combat/Hit.h"
 #include "game/combat/HitRouting.h"
 #include "game/combat/Layers.h"
+#include "game/enemies/AI.h"
 #include "game/enemies/LeanColliderDamage.h"
 #include "game/level/LevelProgressBar.h"
 #include "game/player/FPSRigidBodyWalker.h"
@@ -23,7 +23,6 @@ using engine::Physics;
 using engine::Random;
 using engine::Time;
 using engine::Vector3;
-
 
 namespace {
 constexpr float kNoSpreadDistance = 2.5f;  // closer than this every shot goes where it is aimed

@@ -29,10 +29,14 @@ void NPCRegistry::UnregisterNPC(AI* NpcAI) {
 
 bool NPCRegistry::IsTargetFaction(int myFaction, int otherFaction) {
   switch (myFaction) {
-    case 1: return otherFaction == 2 || otherFaction == 3;
-    case 2: return otherFaction == 1 || otherFaction == 3;
-    case 3: return otherFaction != 3;
-    default: return false;
+    case 1:
+      return otherFaction == 2 || otherFaction == 3;
+    case 2:
+      return otherFaction == 1 || otherFaction == 3;
+    case 3:
+      return otherFaction != 3;
+    default:
+      return false;
   }
 }
 
@@ -91,8 +95,8 @@ void NPCRegistry::MoveFolowingNpcs(engine::Vector3 position) {
     first = false;
     // One voice answers for the group, heard flat wherever it stands.
     const bool pickFirst = engine::Random::value() > 0.5f;
-    const engine::AudioClipRef& clip = pickFirst ? (ai->moveToFx1 ? ai->moveToFx1 : ai->moveToFx2)
-                                                 : (ai->moveToFx2 ? ai->moveToFx2 : ai->moveToFx1);
+    const engine::AudioClipRef& clip =
+        pickFirst ? (ai->moveToFx1 ? ai->moveToFx1 : ai->moveToFx2) : (ai->moveToFx2 ? ai->moveToFx2 : ai->moveToFx1);
     engine::AudioSource* voice = ai->vocalFx.get();
     if (!voice) voice = ai->GetComponent<engine::AudioSource>();
     if (!clip || !voice) continue;

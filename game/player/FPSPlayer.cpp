@@ -731,7 +731,7 @@ TOVAK_REGISTER(FPSPlayer, engine::Component) {
   t.Field("hitMarker", &FPSPlayer::hitMarker);
   // Runtime state: vitals and bullet time as they run.
   t.State("WeaponBehaviorComponent", &FPSPlayer::WeaponBehaviorComponent);  // set by the weapon holder
-  t.State("NPCRegistryComponent", &FPSPlayer::NPCRegistryComponent);  // found on "NPC Manager"
+  t.State("NPCRegistryComponent", &FPSPlayer::NPCRegistryComponent);
   t.State("timeLastDamaged", &FPSPlayer::timeLastDamaged);
   t.State("dead", &FPSPlayer::dead);
   t.State("bulletTimeActive", &FPSPlayer::bulletTimeActive);

@@ -91,7 +91,8 @@ class FPSPlayer : public engine::Component {
   engine::Ref<engine::GameObject> bulletON, bulletOFF;
   engine::Ref<engine::GameObject> ammoGuiObj;  // template of the weapons' ammunition display
   engine::Ref<WeaponBehavior> WeaponBehaviorComponent;  // the held weapon, set by the holder
-  engine::Ref<NPCRegistry> NPCRegistryComponent;        // on the object "NPC Manager"
+  // The registry on the object "NPC Manager", found on the first frame.
+  engine::Ref<NPCRegistry> NPCRegistryComponent;
   engine::Ref<engine::GameObject> minigun, rpg;  // HUD icons shown when weapons 15 and 16 are picked up
   engine::Ref<engine::GameObject> blockParticles;
   float blockParticlesPos = 0.5f;

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/level/LevelProgressBar.h"
 #include "tests/game/combat/FakeEnemy.h"
 #include "tests/game/enemies/PerceptionRig.h"
@@ -43,7 +44,10 @@ void MakeVulnerable(EnemyRig& rig) {
 }
 
 TEST(EnemyAttack, ABurstHoldsThreeOrFourShotsAtTheFireRateEachDealingOneToTwiceTheDamage) {
-  EnemyRig rig(", " + EnemyJson({.name = "Gunner", .z = 10, .yaw = 180, .ai = R"(, "robot": true)",
+  EnemyRig rig(", " + EnemyJson({.name = "Gunner",
+                                 .z = 10,
+                                 .yaw = 180,
+                                 .ai = R"(, "robot": true)",
                                  .attack = R"(, "inaccuracy": 0.2, "firesnd": "Sounds/Explosion")"}));
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
@@ -262,6 +266,32 @@ TEST(EnemyAttack, ZombiesFireSilentlyRobotsAndTheMorvekAreHeard) {
   }
 }
 
+TEST(EnemyAttack, TheMuzzleFlashShowsForAThirdOfTheFireRateAfterAShot) {
+  std::string gunner = EnemyJson(
+      {.name = "Gunner",
+       .z = 10,
+       .yaw = 180,
+       .attack =
+           R"(, "burstShots": 1, "randomShots": 0, "muzzleFlash": {"ref": "Gunner/Flash", "component": "MeshRenderer"})"});
+  // The flash is a second child of the enemy, hidden until a shot.
+  gunner.replace(
+      gunner.rfind("]}"), 2,
+      R"(, {"name": "Flash", "position": [0, 0.4, 0.5], "components": [{"type": "MeshRenderer", "enabled": false}]}]})");
+  EnemyRig rig(", " + gunner);
+  AI* ai = rig.Enemy("Gunner");
+  NPCAttack* attack = rig.Attack("Gunner");
+  ASSERT_TRUE(ai && attack && attack->muzzleFlash);
+  EXPECT_EQ(attack->muzzleFlashTransform.get(), attack->muzzleFlash->transform());
+  AimAtPlayer(rig, *ai);
+  EXPECT_FALSE(attack->muzzleFlash->enabled());
+  attack->Fire();
+  rig.game.Frame(kDt);  // 0.017 s after the shot: within 0.33 × 0.097 s
+  EXPECT_TRUE(attack->muzzleFlash->enabled());
+  EXPECT_FALSE(attack->mFlashState);
+  rig.Step(0.05f);
+  EXPECT_FALSE(attack->muzzleFlash->enabled());
+}
+
 TEST(EnemyAttack, ASwitchedOffAttackFiresNothingAndStaysOff) {
   EnemyRig rig(", " + EnemyJson({.name = "Corpse", .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0)"}));
   AI* ai = rig.Enemy("Corpse");
@@ -281,7 +311,8 @@ TEST(EnemyAttack, ASwitchedOffAttackFiresNothingAndStaysOff) {
 
 TEST(EnemyAttack, TwoEnemiesOnOneSpotAimAtEachOtherWithoutABrokenDirection) {
   // A spawner puts its enemies on one spot: one's target point is the other's eyes.
-  EnemyRig rig(", " + EnemyJson({.name = "First", .z = 20}) + ", " + EnemyJson({.name = "Second", .z = 20, .faction = 1}));
+  EnemyRig rig(", " + EnemyJson({.name = "First", .z = 20}) + ", " +
+               EnemyJson({.name = "Second", .z = 20, .faction = 1}));
   AI *first = rig.Enemy("First"), *second = rig.Enemy("Second");
   NPCAttack* attack = rig.Attack("First");
   ASSERT_TRUE(first && second && attack);

@@ -27,8 +27,9 @@ void ClearTarget(AI& ai) {
 
 TEST(EnemyHearing, AShotIsHeardTwoSecondsThroughWallsUnlessSilencedOrCoveredByADrop) {
   // 29 m from the player, behind a wall; the enemy faces the player.
-  EnemyRig rig(R"(, {"name": "Wall", "position": [0, 1, 14], "components": [{"type": "BoxCollider", "size": [10, 4, 0.5]}]},)" +
-               EnemyJson({.name = "Listener", .z = 29, .yaw = 180}));
+  EnemyRig rig(
+      R"(, {"name": "Wall", "position": [0, 1, 14], "components": [{"type": "BoxCollider", "size": [10, 4, 0.5]}]},)" +
+      EnemyJson({.name = "Listener", .z = 29, .yaw = 180}));
   AI* ai = rig.Enemy("Listener");
   WeaponBehavior* weapon = rig.Weapon();
   ASSERT_TRUE(ai && weapon) << "the rig starts with a weapon out";
@@ -115,8 +116,8 @@ TEST(EnemyRegistry, FactionsPickTheirFoesAndOfTwoAtOneDistanceTheEarlierRegister
   }
 
   // Who picks whom: the nearer enemy at 4 m, the farther at 8 m, the asker 25 m from the player.
-  EnemyRig rig(", " + EnemyJson({.name = "Near", .x = 4, .z = 25}) + ", " + EnemyJson({.name = "Far", .x = 8, .z = 25}) +
-               ", " + EnemyJson({.name = "Asker", .z = 25}));
+  EnemyRig rig(", " + EnemyJson({.name = "Near", .x = 4, .z = 25}) + ", " +
+               EnemyJson({.name = "Far", .x = 8, .z = 25}) + ", " + EnemyJson({.name = "Asker", .z = 25}));
   AI *near = rig.Enemy("Near"), *far = rig.Enemy("Far"), *asker = rig.Enemy("Asker");
   ASSERT_TRUE(near && far && asker);
   for (AI* ai : {near, far, asker}) rig.Register(ai);
@@ -124,8 +125,8 @@ TEST(EnemyRegistry, FactionsPickTheirFoesAndOfTwoAtOneDistanceTheEarlierRegister
     int mine, nearFaction, farFaction;
     AI* expected;
   } cases[] = {
-      {1, 2, 3, near}, {1, 1, 3, far},     {2, 2, 1, far},     {2, 3, 2, near},
-      {3, 3, 2, far},  {3, 1, 3, near},    {4, 1, 2, nullptr}, {2, 2, 2, nullptr},
+      {1, 2, 3, near}, {1, 1, 3, far},  {2, 2, 1, far},     {2, 3, 2, near},
+      {3, 3, 2, far},  {3, 1, 3, near}, {4, 1, 2, nullptr}, {2, 2, 2, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "faction " << c.mine << " among " << c.nearFaction << " and " << c.farFaction);
@@ -361,7 +362,8 @@ TEST(PlayerUse, ABackstabNeedsALiveEnemyPartWithThePlayerBehindIt) {
 }
 
 TEST(PlayerUse, AFriendlyCharacterShowsThePickupReticle) {
-  EnemyRig rig(", " + EnemyJson({.name = "Buddy", .z = 1.5f, .yaw = 180, .faction = 1, .ai = R"(, "followOnUse": true)"}));
+  EnemyRig rig(", " +
+               EnemyJson({.name = "Buddy", .z = 1.5f, .yaw = 180, .faction = 1, .ai = R"(, "followOnUse": true)"}));
   AI* buddy = rig.Enemy("Buddy");
   ASSERT_TRUE(buddy);
   engine::GameObject* reticle = rig.game.Find("HUD/PickupReticle");
@@ -374,11 +376,13 @@ TEST(PlayerUse, AFriendlyCharacterShowsThePickupReticle) {
 }
 
 TEST(PlayerUse, FollowersAreSentToTheGroundPointedAtAtMostTwiceASecond) {
-  EnemyRig rig(", " + EnemyJson({.name = "Follower", .x = -3, .z = -3, .faction = 1, .ai = R"(, "followPlayer": true)"}) +
-               ", " + EnemyJson({.name = "Ordered", .x = 3, .z = -3, .faction = 1, .ai = R"(, "orderedMove": true)"}) +
-               ", " + EnemyJson({.name = "Leader", .x = -6, .z = -3, .faction = 1, .ai = R"(, "followPlayer": true, "leadPlayer": true)"}) +
-               ", " + EnemyJson({.name = "Idle", .x = 6, .z = -3, .faction = 1}) + ", " +
-               EnemyJson({.name = "Foe", .x = 9, .z = -3, .ai = R"(, "followPlayer": true)"}));
+  EnemyRig rig(
+      ", " + EnemyJson({.name = "Follower", .x = -3, .z = -3, .faction = 1, .ai = R"(, "followPlayer": true)"}) + ", " +
+      EnemyJson({.name = "Ordered", .x = 3, .z = -3, .faction = 1, .ai = R"(, "orderedMove": true)"}) + ", " +
+      EnemyJson(
+          {.name = "Leader", .x = -6, .z = -3, .faction = 1, .ai = R"(, "followPlayer": true, "leadPlayer": true)"}) +
+      ", " + EnemyJson({.name = "Idle", .x = 6, .z = -3, .faction = 1}) + ", " +
+      EnemyJson({.name = "Foe", .x = 9, .z = -3, .ai = R"(, "followPlayer": true)"}));
   std::vector<AI*> all;
   for (const char* n : {"Follower", "Ordered", "Leader", "Idle", "Foe"}) {
     all.push_back(rig.Enemy(n));
