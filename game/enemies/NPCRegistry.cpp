@@ -1,6 +1,7 @@
 #include "game/enemies/NPCRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -40,11 +41,11 @@ bool NPCRegistry::IsTargetFaction(int myFaction, int otherFaction) {
   }
 }
 
-void NPCRegistry::FindClosestTarget(engine::GameObject* NPC, AI* NpcAIcomponent, engine::Vector3 myPos, float distance,
-                                    int myFaction) {
+void NPCRegistry::FindClosestTarget(engine::GameObject* /*NPC: the asker's object, known by its AI*/,
+                                    AI* NpcAIcomponent, engine::Vector3 myPos, float distance, int myFaction) {
   AI* ai = NpcAIcomponent;
   if (!ai) return;
-  if (!playerTransform) FindPlayer();
+  if (!playerTransform && !started()) FindPlayer();  // asked before its Start
   nearestNpcDist = distance;
   const engine::Transform* player = playerTransform.get();
   playerDist = player ? engine::Distance(myPos, player->position()) : engine::kInfinity;
@@ -58,17 +59,21 @@ void NPCRegistry::FindClosestTarget(engine::GameObject* NPC, AI* NpcAIcomponent,
   else
     playerDistMod = distance;
 
+  // Compared squared, the distance before the faction: most entries are farther than the
+  // best so far, and their faction need not be read.
   AI* best = nullptr;
+  float bestSq = distance * distance;
   for (const engine::Ref<AI>& entry : Npcs) {
     AI* other = entry.get();
-    if (!other || other == ai || (NPC && other->gameObject() == NPC)) continue;
-    NpcDist = engine::Distance(myPos, other->transform()->position());
+    if (!other || other == ai) continue;
+    const float sq = engine::SqrMagnitude(other->transform()->position() - myPos);
     // Strictly nearer: of two at the same distance the earlier registered one stays.
-    if (NpcDist < nearestNpcDist && IsTargetFaction(myFaction, other->factionNum)) {
+    if (sq < bestSq && IsTargetFaction(myFaction, other->factionNum)) {
       best = other;
-      nearestNpcDist = NpcDist;
+      bestSq = sq;
     }
   }
+  if (best) NpcDist = nearestNpcDist = std::sqrt(bestSq);
 
   const bool playerNear = myFaction != 1 && playerDist < playerDistMod && playerDist < nearestNpcDist;
   if (player && (playerNear || ai->huntPlayer)) {
