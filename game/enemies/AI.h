@@ -169,6 +169,7 @@ class AI : public engine::Component, public EnemyBehaviour {
   bool IsOwnPart(const engine::RaycastHit& hit) const;
   bool IsTargetPart(const engine::RaycastHit& hit) const;
   bool IsPlayerBody(const engine::Collider* c) const;
+  float partsLookupTime_ = -1e9f;  // last search for missing player parts (a scene scan)
 
  public:
   void OnEnable() override;

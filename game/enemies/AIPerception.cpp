@@ -30,12 +30,16 @@ constexpr float kBehindDot = -0.45f;        // about 116.7 degrees off the facin
 constexpr float kPlayerCastRadius = 0.35f;  // of the agent's radius, against the player
 constexpr float kLeanCastRadius = 0.1f;     // of the agent's radius, against the lean object
 constexpr float kDefaultAgentRadius = 0.5f;
+constexpr float kPartsLookupInterval = 1;
 }  // namespace
 
 void AI::FindPerceptionParts() {
-  if (playerTransform && FPSWalker && PlayerWeaponsComponent && agent) return;
   if (!agent) agent = GetComponent<engine::NavMeshAgent>();
   if (playerTransform && FPSWalker && PlayerWeaponsComponent) return;
+  // A scene scan: at most once a second while a part is missing (a level without a player).
+  const float now = Time::time();
+  if (now - partsLookupTime_ < kPartsLookupInterval) return;
+  partsLookupTime_ = now;
   const PlayerContext rig = PlayerContext::Find(game());
   if (!playerObj) playerObj = rig.player;
   if (!playerTransform && rig.player) playerTransform = rig.player->transform();
