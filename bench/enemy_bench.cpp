@@ -55,22 +55,38 @@ using engine::Vector3;
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// Built by appending: GCC 12 at -O3 warns falsely on a literal + std::string.
 std::string Vec(float x, float y, float z) {
-  return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "]";
+  std::string s = "[";
+  s += std::to_string(x);
+  s += ", ";
+  s += std::to_string(y);
+  s += ", ";
+  s += std::to_string(z);
+  s += "]";
+  return s;
 }
 
 std::string Enemy(const std::string& name, float x, float z, float yaw, int faction) {
-  return R"(, {"name": ")" + name + R"(", "layer": 13, "position": )" + Vec(x, 1.2f, z) + R"(, "rotation": )" +
-         Vec(0, yaw, 0) + R"(, "components": [
+  std::string s = R"(, {"name": ")";
+  s += name;
+  s += R"(", "layer": 13, "position": )";
+  s += Vec(x, 1.2f, z);
+  s += R"(, "rotation": )";
+  s += Vec(0, yaw, 0);
+  s += R"(, "components": [
       {"type": "NavMeshAgent"}, {"type": "AudioSource", "playOnAwake": false, "spatialBlend": 1},
-      {"type": "AI", "factionNum": )" +
-         std::to_string(faction) + R"(},
+      {"type": "AI", "factionNum": )";
+  s += std::to_string(faction);
+  s += R"(},
       {"type": "CharacterDamage", "initialHitPoints": 100},
       {"type": "NPCAttack", "burstShots": 3, "randomShots": 2, "inaccuracy": 0.2}],
     "children": [{"name": "Body", "layer": 13, "components": [
       {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0},
-      {"type": "LocationDamage", "AIComponent": {"ref": ")" +
-         name + R"("}}]}]})";
+      {"type": "LocationDamage", "AIComponent": {"ref": ")";
+  s += name;
+  s += R"("}}]}]})";
+  return s;
 }
 
 // The player at the origin; the asker 8 m before him, facing him; `others` enemies of
@@ -94,15 +110,17 @@ struct Level {
       {"prefab": "player/PlayerRig", "name": "PlayerRig", "position": [0, 1, 0]})";
     for (int i = 0; i < 12; ++i) {
       const float a = 0.52f * static_cast<float>(i);
-      json += R"(, {"name": "Crate)" + std::to_string(i) + R"(", "position": )" +
-              Vec(std::cos(a) * 10, 0.5f, std::sin(a) * 10 + 20) +
-              R"(, "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]})";
+      json += R"(, {"name": "Crate)";
+      json += std::to_string(i);
+      json += R"(", "position": )";
+      json += Vec(std::cos(a) * 10, 0.5f, std::sin(a) * 10 + 20);
+      json += R"(, "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]})";
     }
     json += Enemy("Asker", 0, 8, 180, 2);
     for (int i = 0; i < others; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(others);
       const float r = 20.0f + static_cast<float>(i % 8) * 2.5f;
-      json += Enemy("E" + std::to_string(i), std::cos(a) * r, std::sin(a) * r, 0, 1);
+      json += Enemy(std::string("E") + std::to_string(i), std::cos(a) * r, std::sin(a) * r, 0, 1);
     }
     json += "]}";
     auto scene = engine::ParseJson(json);

@@ -27,6 +27,7 @@ class KidBarRecorder : public engine::Component, public LevelProgressBar {
 TOVAK_REGISTER(KidBarRecorder, engine::Component) {}
 
 namespace {
+using namespace std::string_literals;
 using engine::Time;
 using engine::Vector3;
 
@@ -44,11 +45,11 @@ void MakeVulnerable(EnemyRig& rig) {
 }
 
 TEST(EnemyAttack, ABurstHoldsThreeOrFourShotsAtTheFireRateEachDealingOneToTwiceTheDamage) {
-  EnemyRig rig(", " + EnemyJson({.name = "Gunner",
-                                 .z = 10,
-                                 .yaw = 180,
-                                 .ai = R"(, "robot": true)",
-                                 .attack = R"(, "inaccuracy": 0.2, "firesnd": "Sounds/Explosion")"}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Gunner",
+                                  .z = 10,
+                                  .yaw = 180,
+                                  .ai = R"(, "robot": true)",
+                                  .attack = R"(, "inaccuracy": 0.2, "firesnd": "Sounds/Explosion")"}));
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
   ASSERT_TRUE(ai && attack);
@@ -86,7 +87,7 @@ TEST(EnemyAttack, ABurstHoldsThreeOrFourShotsAtTheFireRateEachDealingOneToTwiceT
 }
 
 TEST(EnemyAttack, ABurstEndsWhenTheTargetIsLost) {
-  EnemyRig rig(", " + EnemyJson({.name = "Gunner", .z = 10, .yaw = 180}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Gunner", .z = 10, .yaw = 180}));
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
   ASSERT_TRUE(ai && attack);
@@ -99,7 +100,7 @@ TEST(EnemyAttack, ABurstEndsWhenTheTargetIsLost) {
 }
 
 TEST(EnemyAttack, NoSpreadWithinTwoAndAHalfMetres) {
-  EnemyRig rig(", " + EnemyJson({.name = "Aimer", .x = 30, .z = 30}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Aimer", .x = 30, .z = 30}) + ", " +
                EnemyJson({.name = "Other", .x = -30, .z = 30}));
   AI *ai = rig.Enemy("Aimer"), *other = rig.Enemy("Other");
   NPCAttack* attack = rig.Attack("Aimer");
@@ -154,7 +155,7 @@ TEST(EnemyAttack, WhatTheRayStrikesFirstTakesTheShot) {
     {"name": "Kid", "tag": "kid", "position": [50, 1.2, 3], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]},
     {"name": "Dummy", "layer": 13, "position": [6, 1.2, 10], "components": [{"type": "FakeAI"}, {"type": "BoxCollider", "size": [0.6, 2, 0.6]},
       {"type": "FakeEnemyPart", "AIComponent": {"ref": "Dummy", "component": "FakeAI"}}]},
-  )" + EnemyJson({.name = "Gunner", .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0, "isMeleeAttack": true)"}));
+  )"s + EnemyJson({.name = "Gunner", .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0, "isMeleeAttack": true)"}));
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
   ASSERT_TRUE(ai && attack);
@@ -223,7 +224,7 @@ TEST(EnemyAttack, WhatTheRayStrikesFirstTakesTheShot) {
 }
 
 TEST(EnemyAttack, AShotOnTheLeanColliderHurtsThePlayer) {
-  EnemyRig rig(", " + EnemyJson({.name = "Gunner", .x = 0.8f, .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0)"}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Gunner", .x = 0.8f, .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0)"}));
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
   ASSERT_TRUE(ai && attack && rig.walker->leanObj);
@@ -240,7 +241,7 @@ TEST(EnemyAttack, AShotOnTheLeanColliderHurtsThePlayer) {
 
 TEST(EnemyAttack, ZombiesFireSilentlyRobotsAndTheMorvekAreHeard) {
   const std::string sound = R"(, "firesnd": "Sounds/Explosion")";
-  EnemyRig rig(", " + EnemyJson({.name = "Zombie", .x = -10, .z = 20, .attack = sound}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Zombie", .x = -10, .z = 20, .attack = sound}) + ", " +
                EnemyJson({.name = "Robot", .x = 0, .z = 20, .ai = R"(, "robot": true)", .attack = sound}) + ", " +
                EnemyJson({.name = "Morvek", .x = 10, .z = 20, .ai = R"(, "morvek": true)", .attack = sound}));
   struct Case {
@@ -277,7 +278,7 @@ TEST(EnemyAttack, TheMuzzleFlashShowsForAThirdOfTheFireRateAfterAShot) {
   gunner.replace(
       gunner.rfind("]}"), 2,
       R"(, {"name": "Flash", "position": [0, 0.4, 0.5], "components": [{"type": "MeshRenderer", "enabled": false}]}]})");
-  EnemyRig rig(", " + gunner);
+  EnemyRig rig(", "s + gunner);
   AI* ai = rig.Enemy("Gunner");
   NPCAttack* attack = rig.Attack("Gunner");
   ASSERT_TRUE(ai && attack && attack->muzzleFlash);
@@ -293,7 +294,7 @@ TEST(EnemyAttack, TheMuzzleFlashShowsForAThirdOfTheFireRateAfterAShot) {
 }
 
 TEST(EnemyAttack, ASwitchedOffAttackFiresNothingAndStaysOff) {
-  EnemyRig rig(", " + EnemyJson({.name = "Corpse", .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0)"}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Corpse", .z = 10, .yaw = 180, .attack = R"(, "inaccuracy": 0)"}));
   AI* ai = rig.Enemy("Corpse");
   NPCAttack* attack = rig.Attack("Corpse");
   ASSERT_TRUE(ai && attack);
@@ -311,7 +312,7 @@ TEST(EnemyAttack, ASwitchedOffAttackFiresNothingAndStaysOff) {
 
 TEST(EnemyAttack, TwoEnemiesOnOneSpotAimAtEachOtherWithoutABrokenDirection) {
   // A spawner puts its enemies on one spot: one's target point is the other's eyes.
-  EnemyRig rig(", " + EnemyJson({.name = "First", .z = 20}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "First", .z = 20}) + ", " +
                EnemyJson({.name = "Second", .z = 20, .faction = 1}));
   AI *first = rig.Enemy("First"), *second = rig.Enemy("Second");
   NPCAttack* attack = rig.Attack("First");

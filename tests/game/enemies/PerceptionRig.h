@@ -31,8 +31,16 @@ namespace game::enemy_test {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// Strings are built by appending: GCC 12 at -O3 warns falsely on a literal + std::string.
 inline std::string Vec(float x, float y, float z) {
-  return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "]";
+  std::string s = "[";
+  s += std::to_string(x);
+  s += ", ";
+  s += std::to_string(y);
+  s += ", ";
+  s += std::to_string(z);
+  s += "]";
+  return s;
 }
 
 struct EnemySpec {
@@ -48,19 +56,26 @@ struct EnemySpec {
 inline std::string EnemyJson(const EnemySpec& e) {
   std::string s = R"({"name": ")";
   s += e.name;
-  s += R"(", "layer": 13, "position": )" + Vec(e.x, e.y, e.z) + R"(, "rotation": )" + Vec(0, e.yaw, 0);
+  s += R"(", "layer": 13, "position": )";
+  s += Vec(e.x, e.y, e.z);
+  s += R"(, "rotation": )";
+  s += Vec(0, e.yaw, 0);
   s += R"(, "components": [
       {"type": "NavMeshAgent"},
       {"type": "AudioSource", "playOnAwake": false, "spatialBlend": 1},
-      {"type": "AI", "factionNum": )" +
-       std::to_string(e.faction) + e.ai + R"(},
+      {"type": "AI", "factionNum": )";
+  s += std::to_string(e.faction);
+  s += e.ai;
+  s += R"(},
       {"type": "CharacterDamage", "initialHitPoints": 100},
-      {"type": "NPCAttack", "burstShots": 3, "randomShots": 2)" +
-       e.attack + R"(}],
+      {"type": "NPCAttack", "burstShots": 3, "randomShots": 2)";
+  s += e.attack;
+  s += R"(}],
     "children": [{"name": "Body", "layer": 13, "components": [
       {"type": "CapsuleCollider", "radius": 0.35, "height": 2.0},
-      {"type": "LocationDamage", "AIComponent": {"ref": ")" +
-       e.name + R"("}}]}]})";
+      {"type": "LocationDamage", "AIComponent": {"ref": ")";
+  s += e.name;
+  s += R"("}}]}]})";
   return s;
 }
 
@@ -79,8 +94,9 @@ class EnemyRig {
       {"name": "Floor", "layer": 10, "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [120, 1, 120]}]},
       {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]},
       {"name": "NoWalking", "components": [{"type": "NavMeshSettings", "walkableLayerMask": 0}]},
-      {"prefab": "player/PlayerRig", "name": "PlayerRig", "position": [0, 1, 0], "rotation": )" +
-                       Vec(0, playerYaw, 0) + "}";
+      {"prefab": "player/PlayerRig", "name": "PlayerRig", "position": [0, 1, 0], "rotation": )";
+    json += Vec(0, playerYaw, 0);
+    json += "}";
     json += objects;
     json += "]}";
     auto scene = engine::ParseJson(json);

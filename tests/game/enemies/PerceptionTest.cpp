@@ -14,6 +14,7 @@
 
 namespace game::enemy_test {
 namespace {
+using namespace std::string_literals;
 using engine::Time;
 using engine::Vector3;
 
@@ -28,7 +29,7 @@ void ClearTarget(AI& ai) {
 TEST(EnemyHearing, AShotIsHeardTwoSecondsThroughWallsUnlessSilencedOrCoveredByADrop) {
   // 29 m from the player, behind a wall; the enemy faces the player.
   EnemyRig rig(
-      R"(, {"name": "Wall", "position": [0, 1, 14], "components": [{"type": "BoxCollider", "size": [10, 4, 0.5]}]},)" +
+      R"(, {"name": "Wall", "position": [0, 1, 14], "components": [{"type": "BoxCollider", "size": [10, 4, 0.5]}]},)"s +
       EnemyJson({.name = "Listener", .z = 29, .yaw = 180}));
   AI* ai = rig.Enemy("Listener");
   WeaponBehavior* weapon = rig.Weapon();
@@ -67,7 +68,7 @@ TEST(EnemyHearing, AShotIsHeardTwoSecondsThroughWallsUnlessSilencedOrCoveredByAD
 }
 
 TEST(EnemyRegistry, TheCrouchingAndPronePlayerIsNoticedOnlyCloser) {
-  EnemyRig rig(", " + EnemyJson({.name = "Seeker", .z = 40, .yaw = 180}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Seeker", .z = 40, .yaw = 180}));
   AI* ai = rig.Enemy("Seeker");
   ASSERT_TRUE(ai);
   enum Posture { Stand, Crouch, Prone };
@@ -100,7 +101,7 @@ TEST(EnemyRegistry, FactionsPickTheirFoesAndOfTwoAtOneDistanceTheEarlierRegister
   for (bool leftFirst : {true, false}) {
     SCOPED_TRACE(leftFirst ? "left registered first" : "right registered first");
     const EnemySpec left{.name = "Left", .x = -5, .z = 20}, right{.name = "Right", .x = 5, .z = 20};
-    EnemyRig rig(", " + EnemyJson(leftFirst ? left : right) + ", " + EnemyJson(leftFirst ? right : left) + ", " +
+    EnemyRig rig(", "s + EnemyJson(leftFirst ? left : right) + ", " + EnemyJson(leftFirst ? right : left) + ", " +
                  EnemyJson({.name = "Asker", .z = 20, .faction = 1}));
     AI *l = rig.Enemy("Left"), *r = rig.Enemy("Right"), *asker = rig.Enemy("Asker");
     ASSERT_TRUE(l && r && asker);
@@ -116,7 +117,7 @@ TEST(EnemyRegistry, FactionsPickTheirFoesAndOfTwoAtOneDistanceTheEarlierRegister
   }
 
   // Who picks whom: the nearer enemy at 4 m, the farther at 8 m, the asker 25 m from the player.
-  EnemyRig rig(", " + EnemyJson({.name = "Near", .x = 4, .z = 25}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Near", .x = 4, .z = 25}) + ", " +
                EnemyJson({.name = "Far", .x = 8, .z = 25}) + ", " + EnemyJson({.name = "Asker", .z = 25}));
   AI *near = rig.Enemy("Near"), *far = rig.Enemy("Far"), *asker = rig.Enemy("Asker");
   ASSERT_TRUE(near && far && asker);
@@ -146,7 +147,7 @@ TEST(EnemyRegistry, FactionsPickTheirFoesAndOfTwoAtOneDistanceTheEarlierRegister
 }
 
 TEST(EnemySight, ACalmEnemyIsBlindBehindItButNotToASprinterAndTheFlagNeverLingers) {
-  EnemyRig rig(", " + EnemyJson({.name = "Calm", .z = 3, .yaw = 0}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Calm", .z = 3, .yaw = 0}) + ", " +
                EnemyJson({.name = "Facing", .x = 6, .z = 3, .yaw = 180}));
   AI *calm = rig.Enemy("Calm"), *facing = rig.Enemy("Facing");
   ASSERT_TRUE(calm && facing);
@@ -195,7 +196,7 @@ TEST(EnemySight, ACalmEnemyIsBlindBehindItButNotToASprinterAndTheFlagNeverLinger
 
 TEST(EnemySight, AFriendDoesNotSeeThroughThePlayer) {
   // The player stands between Friend and Foe; a second pair stands clear of him.
-  EnemyRig rig(", " + EnemyJson({.name = "Foe", .z = 5, .yaw = 180}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Foe", .z = 5, .yaw = 180}) + ", " +
                EnemyJson({.name = "Friend", .z = -5, .faction = 1}) + ", " +
                EnemyJson({.name = "Foe2", .x = 4, .z = 5, .yaw = 180}) + ", " +
                EnemyJson({.name = "Friend2", .x = 4, .z = -5, .faction = 1}));
@@ -230,7 +231,7 @@ TEST(EnemySight, AFriendDoesNotSeeThroughThePlayer) {
 }
 
 TEST(EnemySight, TheLeanObjectIsPursuedOnlyBeyondTwoMetresAndWhileTheLeanShows) {
-  EnemyRig rig(", " + EnemyJson({.name = "Far", .z = 5, .yaw = 180}) + ", " +
+  EnemyRig rig(", "s + EnemyJson({.name = "Far", .z = 5, .yaw = 180}) + ", " +
                EnemyJson({.name = "Close", .x = 1.2f, .z = 1.2f, .yaw = 225}));
   AI *far = rig.Enemy("Far"), *close = rig.Enemy("Close");
   ASSERT_TRUE(far && close && rig.walker->leanObj);
@@ -321,7 +322,7 @@ void Tap(EnemyRig& rig) {
 
 TEST(PlayerUse, ABackstabNeedsALiveEnemyPartWithThePlayerBehindIt) {
   // The enemy stands 1.5 m before the camera, turned away or towards the player.
-  EnemyRig rig(", " + EnemyJson({.name = "Victim", .z = 1.5f, .yaw = 0}));
+  EnemyRig rig(", "s + EnemyJson({.name = "Victim", .z = 1.5f, .yaw = 0}));
   AI* ai = rig.Enemy("Victim");
   ASSERT_TRUE(ai && rig.vitals);
   auto* vitals = ai->GetComponent<CharacterDamage>();
@@ -362,7 +363,7 @@ TEST(PlayerUse, ABackstabNeedsALiveEnemyPartWithThePlayerBehindIt) {
 }
 
 TEST(PlayerUse, AFriendlyCharacterShowsThePickupReticle) {
-  EnemyRig rig(", " +
+  EnemyRig rig(", "s +
                EnemyJson({.name = "Buddy", .z = 1.5f, .yaw = 180, .faction = 1, .ai = R"(, "followOnUse": true)"}));
   AI* buddy = rig.Enemy("Buddy");
   ASSERT_TRUE(buddy);
