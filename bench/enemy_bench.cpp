@@ -5,7 +5,9 @@
 // iteration, counted by this binary's own operator new); BM_SightCast shows what the physics
 // queries alone cost and allocate.
 //
-//   build/bench/enemy_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// Pinned to one core, the figures vary far less on a busy machine:
+//   taskset -c 7 build/bench/enemy_bench --benchmark_repetitions=5 --benchmark_min_time=0.5
+//     --benchmark_report_aggregates_only=true   (one command line)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
