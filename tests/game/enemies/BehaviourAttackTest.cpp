@@ -9,7 +9,7 @@
 namespace game::behaviour_test {
 namespace {
 
-using EnemyAttack = BehaviourRig;
+using AttackSequence = BehaviourRig;
 
 // Horizontal angle, in degrees, between the enemy's facing and the way to `p`.
 float OffFacing(const AI& ai, Vector3 p) {
@@ -35,7 +35,7 @@ AI* Guard(BehaviourRig& rig, const char* name, const std::function<void(AI&)>& m
   return ai;
 }
 
-TEST_F(EnemyAttack, AnAttackStartedInTheFirstSecondAfterLoadWaitsForIt) {
+TEST_F(AttackSequence, AnAttackStartedInTheFirstSecondAfterLoadWaitsForIt) {
   player->transform()->SetPosition({0, 1, 10});
   AI* ai = Guard(*this, "Early");
   Run(0.2f);
@@ -55,7 +55,7 @@ TEST_F(EnemyAttack, AnAttackStartedInTheFirstSecondAfterLoadWaitsForIt) {
   EXPECT_TRUE(late->alertTaunt);
 }
 
-TEST_F(EnemyAttack, AnAttackerCallsTheAlertFirstThenTauntsAsOftenAsItsChanceSays) {
+TEST_F(AttackSequence, AnAttackerCallsTheAlertFirstThenTauntsAsOftenAsItsChanceSays) {
   player->transform()->SetPosition({0, 1, 10});
   for (float chance : {1.0f, 0.0f}) {
     SCOPED_TRACE(chance);
@@ -83,7 +83,7 @@ TEST_F(EnemyAttack, AnAttackerCallsTheAlertFirstThenTauntsAsOftenAsItsChanceSays
 
 // A shot needs the target within shootRange and within shootAngle of the facing; otherwise the
 // enemy turns (or closes in) and tries again at the next poll.
-TEST_F(EnemyAttack, AShotNeedsTheTargetInRangeAndAlmostStraightAhead) {
+TEST_F(AttackSequence, AShotNeedsTheTargetInRangeAndAlmostStraightAhead) {
   struct Case {
     const char* name;
     Vector3 player;
@@ -116,7 +116,7 @@ TEST_F(EnemyAttack, AShotNeedsTheTargetInRangeAndAlmostStraightAhead) {
   }
 }
 
-TEST_F(EnemyAttack, ATurnFacesTheGivenPointWhereverItLies) {
+TEST_F(AttackSequence, ATurnFacesTheGivenPointWhereverItLies) {
   struct Case {
     const char* name;
     Vector3 point;
@@ -143,7 +143,7 @@ TEST_F(EnemyAttack, ATurnFacesTheGivenPointWhereverItLies) {
   }
 }
 
-TEST_F(EnemyAttack, SwitchingOffMidShotOrMidTurnLeavesTheEnemyReady) {
+TEST_F(AttackSequence, SwitchingOffMidShotOrMidTurnLeavesTheEnemyReady) {
   player->transform()->SetPosition({0, 1, 10});
   AI* ai = Guard(*this, "Cut");
   Run(1.5f);
@@ -165,7 +165,7 @@ TEST_F(EnemyAttack, SwitchingOffMidShotOrMidTurnLeavesTheEnemyReady) {
 
 // Contacts reach disabled components too, so the prop attack checks for itself that the
 // Morvek is on, alive and not already shooting.
-TEST_F(EnemyAttack, TheMorvekAttacksABreakablePropThatEntersItsTrigger) {
+TEST_F(AttackSequence, TheMorvekAttacksABreakablePropThatEntersItsTrigger) {
   auto prop = [&](const char* name, const char* tag, bool breakable, Vector3 at) {
     engine::GameObject* go = game.CreateObject(name);
     go->SetActive(false);
