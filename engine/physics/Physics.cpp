@@ -61,6 +61,19 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   auto* w = CurrentPhysicsWorld("Physics.RaycastAll");
   return w ? w->RaycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
 }
+void Physics::RaycastNonAlloc(std::vector<RaycastHit>& out, const Vector3& origin, const Vector3& direction,
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  out.clear();
+  if (auto* w = CurrentPhysicsWorld("Physics.RaycastNonAlloc"))
+    w->RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+}
+void Physics::SphereCastNonAlloc(std::vector<RaycastHit>& out, const Vector3& origin, float radius,
+                                 const Vector3& direction, float maxDistance, int layerMask,
+                                 QueryTriggerInteraction triggers) {
+  out.clear();
+  if (auto* w = CurrentPhysicsWorld("Physics.SphereCastNonAlloc"))
+    w->SphereCastAll(origin, radius, direction, maxDistance, layerMask, triggers, out);
+}
 bool Physics::Linecast(const Vector3& start, const Vector3& end, int layerMask, QueryTriggerInteraction triggers) {
   auto* w = CurrentPhysicsWorld("Physics.Linecast");
   return w && w->Linecast(start, end, nullptr, layerMask, triggers);

@@ -67,6 +67,14 @@ struct Physics {
   static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                float maxDistance = kInfinity, int layerMask = kAllLayers,
                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // RaycastAll and SphereCastAll into the caller's list (cleared first; empty without a
+  // world): a list kept from one call to the next makes repeated queries allocation-free.
+  static void RaycastNonAlloc(std::vector<RaycastHit>& out, const Vector3& origin, const Vector3& direction,
+                              float maxDistance = kInfinity, int layerMask = kAllLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static void SphereCastNonAlloc(std::vector<RaycastHit>& out, const Vector3& origin, float radius,
+                                 const Vector3& direction, float maxDistance = kInfinity, int layerMask = kAllLayers,
+                                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static bool CheckSphere(const Vector3& position, float radius, int layerMask = kAllLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // A capsule between the centres of its two end spheres.

@@ -1,6 +1,8 @@
 // The queries of the physics world: rays (through its own query trees, with the exact tests
 // of RayPrimitives.h for the primitive shapes), sphere sweeps and overlap tests.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -60,6 +62,14 @@ void Keep(std::vector<Candidate>& hits, bool all, const Candidate& c) {
   hits.push_back(c);
 }
 
+// Working lists of the casts, kept from one query to the next so that a query in steady state
+// allocates nothing. Queries never nest (no game code runs inside one).
+std::vector<Candidate>& ScratchCandidates() {
+  thread_local std::vector<Candidate> v;
+  v.clear();
+  return v;
+}
+
 struct RayCollector final : btCollisionWorld::RayResultCallback {
   RayCollector(QueryFilter f, bool a, const btVector3& from, const btVector3& to) : filter(f), all(a), from_(from), to_(to) {
     m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
@@ -89,7 +99,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
   QueryFilter filter;
   bool all;
   btVector3 from_, to_;
-  std::vector<Candidate> hits;  // all: one per collider
+  std::vector<Candidate>& hits = ScratchCandidates();  // all: one per collider
   Candidate nearest{};          // otherwise: the nearest, when `any`
   bool any = false;
 };
@@ -138,8 +148,45 @@ void WalkRay(PhysicsWorld::Impl& m, const btVector3& from, const btVector3& to, 
   m.movingTree.Walk(from, delta, [&](btCollisionObject* o) { walker.Visit(o); }, best);
 }
 
+// Whether a sphere touches a collider's shape, by the exact test for spheres, capsules and
+// boxes; empty for other shapes (the caller asks Bullet). `t` is the shape's world pose.
+std::optional<bool> SphereTouchesPrimitive(const btCollisionShape& shape, const btTransform& t, const btVector3& centre,
+                                           btScalar radius) {
+  constexpr btScalar kTouch = 1e-4f;
+  const btVector3 c = t.invXform(centre);
+  switch (shape.getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar reach = radius + static_cast<const btSphereShape&>(shape).getRadius() + kTouch;
+      return c.length2() <= reach * reach;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& cap = static_cast<const btCapsuleShape&>(shape);
+      const int axis = cap.getUpAxis();
+      btVector3 nearest(0, 0, 0);
+      nearest[axis] = btClamped(c[axis], -cap.getHalfHeight(), cap.getHalfHeight());
+      const btScalar reach = radius + cap.getRadius() + kTouch;
+      return (c - nearest).length2() <= reach * reach;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      const btVector3 nearest(btClamped(c.x(), -h.x(), h.x()), btClamped(c.y(), -h.y(), h.y()),
+                              btClamped(c.z(), -h.z(), h.z()));
+      const btScalar reach = radius + kTouch;
+      return (c - nearest).length2() <= reach * reach;
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::vector<std::pair<const ColliderProxy*, bool>>& ScratchDecided() {
+  thread_local std::vector<std::pair<const ColliderProxy*, bool>> v;
+  v.clear();
+  return v;
+}
+
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
-  SweepCollector(QueryFilter f, bool a, std::vector<ColliderProxy*> skip) : filter(f), all(a), skip_(std::move(skip)) {}
+  SweepCollector(QueryFilter f, bool a, btVector3 start, btScalar radius)
+      : filter(f), all(a), start_(start), radius_(radius) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter.AcceptObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
   }
@@ -147,17 +194,58 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_shapePart : -1;
     ColliderProxy* p = filter.impl->Resolve(r.m_hitCollisionObject, index, part);
-    if (!filter.Accept(p) || std::find(skip_.begin(), skip_.end(), p) != skip_.end()) return m_closestHitFraction;
+    if (!filter.Accept(p) || StartsTouching(r.m_hitCollisionObject, index, part, p)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     Keep(hits, all, {p, r.m_hitFraction, Normalized(FromBt(n)), FromBt(r.m_hitPointLocal)});
     if (!all) m_closestHitFraction = hits[0].fraction;
     return m_closestHitFraction;
   }
+
+  // What the sphere already touches where it starts is not a hit. Decided once per collider,
+  // and only for colliders the sweep meets: the exact test for the primitive shapes (a cast
+  // from the eyes starts inside the caster's own capsule, where Bullet's penetration solver
+  // is slow), Bullet's contact test for the rest.
+  bool StartsTouching(const btCollisionObject* o, int index, int part, ColliderProxy* p) {
+    for (const auto& [proxy, touching] : decided_)
+      if (proxy == p) return touching;
+    const btCollisionShape* shape = o->getCollisionShape();
+    btTransform pose = o->getWorldTransform();
+    if (shape->isCompound() && part == -1 && index >= 0) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (index < compound->getNumChildShapes()) {
+        pose = pose * compound->getChildTransform(index);
+        shape = compound->getChildShape(index);
+      }
+    }
+    std::optional<bool> touching;
+    if (!shape->isCompound()) touching = SphereTouchesPrimitive(*shape, pose, start_, radius_);
+    if (!touching) touching = BulletSaysTouching(o, p);
+    decided_.emplace_back(p, *touching);
+    return *touching;
+  }
+  bool BulletSaysTouching(const btCollisionObject* o, const ColliderProxy* p);
+  // For an object of one primitive collider: whether the sphere starts touching it (decided
+  // for good for this cast).
+  bool StartsInsideWhole(const btCollisionObject* o) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->isCompound()) return false;
+    ColliderProxy* p = filter.impl->Resolve(o, -1, -1);
+    if (!p) return false;
+    for (const auto& [proxy, touching] : decided_)
+      if (proxy == p) return touching;
+    const std::optional<bool> touching = SphereTouchesPrimitive(*shape, o->getWorldTransform(), start_, radius_);
+    if (!touching) return false;  // left to the hit, through Bullet's test
+    decided_.emplace_back(p, *touching);
+    return *touching;
+  }
+
   QueryFilter filter;
   bool all;
-  std::vector<ColliderProxy*> skip_;
-  std::vector<Candidate> hits;
+  btVector3 start_;
+  btScalar radius_;
+  std::vector<std::pair<const ColliderProxy*, bool>>& decided_ = ScratchDecided();
+  std::vector<Candidate>& hits = ScratchCandidates();
 };
 
 // Every object a sphere swept from `from` to `to` may meet, through the query trees, nearest
@@ -170,6 +258,9 @@ void WalkSweep(PhysicsWorld::Impl& m, btSphereShape& sphere, float radius, const
   const btVector3 delta = to - from;
   auto visit = [&](btCollisionObject* o) {
     if (collector.m_closestHitFraction == 0 || !collector.needsCollision(o->getBroadphaseHandle())) return;
+    // A one-collider object the sphere starts in is no hit: not swept at all (a sweep that
+    // starts inside a capsule costs Bullet a penetration solve).
+    if (collector.StartsInsideWhole(o)) return;
     btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
                                         collector, 0);
   };
@@ -204,6 +295,17 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
   bool first_;
   std::vector<ColliderProxy*> found;
 };
+
+bool SweepCollector::BulletSaysTouching(const btCollisionObject* o, const ColliderProxy* p) {
+  btSphereShape sphere(radius_);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), start_));
+  QueryFilter any{filter.impl, ~0, true};
+  OverlapCollector cb(any, &probe, false);
+  filter.impl->world->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+  return std::find(cb.found.begin(), cb.found.end(), p) != cb.found.end();
+}
 
 }  // namespace
 
@@ -284,14 +386,13 @@ RaycastHit MakeHit(const Candidate& c, float length) {
   return h;
 }
 
-std::vector<RaycastHit> SortedHits(std::vector<Candidate>& hits, float length) {
+void SortedHits(std::vector<Candidate>& hits, float length, std::vector<RaycastHit>& out) {
   std::sort(hits.begin(), hits.end(), [](const Candidate& x, const Candidate& y) {
     return x.fraction != y.fraction ? x.fraction < y.fraction : x.proxy->order < y.proxy->order;
   });
-  std::vector<RaycastHit> out;
+  out.clear();
   out.reserve(hits.size());
   for (const Candidate& c : hits) out.push_back(MakeHit(c, length));
-  return out;
 }
 
 }  // namespace
@@ -319,15 +420,23 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                                  int layerMask, QueryTriggerInteraction triggers) {
+  std::vector<RaycastHit> out;
+  RaycastAll(origin, direction, maxDistance, layerMask, triggers, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                              QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+  out.clear();
   Vector3 dir;
   float length;
-  if (!CastSetup(origin, direction, maxDistance, dir, length)) return {};
+  if (!CastSetup(origin, direction, maxDistance, dir, length)) return;
   impl_->BuildPending();
   if (autoSyncTransforms) impl_->SyncForQuery(false);
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, true, from, to);
   WalkRay(*impl_, from, to, cb);
-  return SortedHits(cb.hits, length);
+  SortedHits(cb.hits, length, out);
 }
 
 bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, int layerMask,
@@ -337,26 +446,26 @@ bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit
   return Raycast(start, end - start, hit, length, layerMask, triggers);
 }
 
-std::vector<RaycastHit> PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector3& direction,
-                                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers,
-                                                  bool all) {
+void PhysicsWorld::SweepSphere(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                               int layerMask, QueryTriggerInteraction triggers, bool all, std::vector<RaycastHit>& out) {
+  out.clear();
   Vector3 dir;
   float length;
-  if (!CastSetup(origin, direction, maxDistance, dir, length) || !(radius > 0)) return {};
+  if (!CastSetup(origin, direction, maxDistance, dir, length) || !(radius > 0)) return;
   impl_->BuildPending();
   if (autoSyncTransforms) impl_->SyncForQuery(false);
-  // What the sphere overlaps where it starts is not a hit (see Physics.h).
-  std::vector<ColliderProxy*> skip;
-  for (Collider* c : OverlapSphere(origin, radius, layerMask, triggers)) skip.push_back(c->proxy_);
+  // What the sphere overlaps where it starts is not a hit (see Physics.h): the collector
+  // decides it for each collider the sweep meets.
   btSphereShape sphere(radius);
-  SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, all, std::move(skip));
+  SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, all, ToBt(origin), radius);
   WalkSweep(*impl_, sphere, radius, ToBt(origin), ToBt(origin + dir * length), cb);
-  return SortedHits(cb.hits, length);
+  SortedHits(cb.hits, length, out);
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit,
                               float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-  std::vector<RaycastHit> hits = SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, false);
+  thread_local std::vector<RaycastHit> hits;
+  SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, false, hits);
   if (hits.empty()) return false;
   if (hit) *hit = hits.front();
   return true;
@@ -364,7 +473,14 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                                     float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
-  return SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, true);
+  std::vector<RaycastHit> out;
+  SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, true, out);
+  return out;
+}
+
+void PhysicsWorld::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                                 int layerMask, QueryTriggerInteraction triggers, std::vector<RaycastHit>& out) {
+  SweepSphere(origin, radius, direction, maxDistance, layerMask, triggers, true, out);
 }
 
 namespace {

@@ -65,11 +65,16 @@ class PhysicsWorld final : public GameSystem {
                QueryTriggerInteraction triggers);
   std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                                      QueryTriggerInteraction triggers);
+  // Into `out` (cleared first): a caller that keeps its list allocates nothing in steady state.
+  void RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                  QueryTriggerInteraction triggers, std::vector<RaycastHit>& out);
   bool Linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, int layerMask, QueryTriggerInteraction triggers);
   bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit* hit, float maxDistance,
                   int layerMask, QueryTriggerInteraction triggers);
   std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
                                         float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+  void SphereCastAll(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, int layerMask,
+                     QueryTriggerInteraction triggers, std::vector<RaycastHit>& out);
   bool CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers);
   bool CheckCapsule(const Vector3& start, const Vector3& end, float radius, int layerMask,
                     QueryTriggerInteraction triggers);
@@ -109,8 +114,8 @@ class PhysicsWorld final : public GameSystem {
 
  private:
   // The sphere casts' shared sweep: every hit sorted by distance (at most one unless `all`).
-  std::vector<RaycastHit> SweepSphere(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                                      int layerMask, QueryTriggerInteraction triggers, bool all);
+  void SweepSphere(const Vector3& origin, float radius, const Vector3& direction, float maxDistance, int layerMask,
+                   QueryTriggerInteraction triggers, bool all, std::vector<RaycastHit>& out);
   std::unique_ptr<Impl> impl_;
 };
 

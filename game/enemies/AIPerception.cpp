@@ -151,14 +151,15 @@ void AI::LookAtTarget(float now) {
   }
 
   const float agentRadius = agent ? agent->radius : kDefaultAgentRadius;
+  // Into the kept list: a poll allocates nothing once the list has grown.
   if (isPlayer)
-    hits = engine::Physics::SphereCastAll(eyes, kPlayerCastRadius * agentRadius, targetDirection, targetDistance,
-                                          searchMask);
+    engine::Physics::SphereCastNonAlloc(hits, eyes, kPlayerCastRadius * agentRadius, targetDirection, targetDistance,
+                                        searchMask);
   else if (isLean)
-    hits = engine::Physics::SphereCastAll(eyes, kLeanCastRadius * agentRadius, targetDirection, targetDistance,
-                                          searchMask);
+    engine::Physics::SphereCastNonAlloc(hits, eyes, kLeanCastRadius * agentRadius, targetDirection, targetDistance,
+                                        searchMask);
   else
-    hits = engine::Physics::RaycastAll(eyes, targetDirection, targetDistance, searchMask);
+    engine::Physics::RaycastNonAlloc(hits, eyes, targetDirection, targetDistance, searchMask);
   sightBlocked = false;
 
   const FPSRigidBodyWalker* walker = FPSWalker.get();

@@ -106,7 +106,7 @@ void NPCAttack::FireOneShot() {
   targetDir = engine::Normalized(targetPos - rayOrigin);  // zero, not NaN, for an aim on the eyes
   hitObject = false;
   if (length > 0 && engine::SqrMagnitude(targetDir) > 0)
-    hits = Physics::RaycastAll(rayOrigin, targetDir, length, ai.searchMask);
+    Physics::RaycastNonAlloc(hits, rayOrigin, targetDir, length, ai.searchMask);
   else
     hits.clear();
   for (const engine::RaycastHit& h : hits) {

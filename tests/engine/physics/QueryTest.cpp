@@ -525,3 +525,67 @@ TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
 
 }  // namespace
 }  // namespace engine::physics_test
+
+namespace engine::physics_test {
+namespace {
+
+// A sweep that starts touching a capsule, a box or a sphere (rotated, scaled, offset, alone or
+// as a body part) leaves it out and meets what lies beyond; one that starts just clear of it
+// meets it. The start test is exact for these shapes, so casts from an enemy's eyes inside
+// its own capsule cost no penetration solve.
+TEST(PhysicsQuery, SphereCastsLeaveOutThePrimitiveTheyStartTouching) {
+  struct Case {
+    const char* shape;
+    Vector3 start;
+    bool startsTouching;
+  };
+  const Case cases[] = {
+      {"capsule", {0, 0.9f, 0}, true},     {"capsule", {0, 2.6f, 0}, true},  // the upper cap, rotated and offset
+      {"capsule", {0, 1, -1.0f}, false},    {"box", {0.3f, 0.1f, 0}, true},  {"box", {0, 0, -1.2f}, false},
+      {"sphere", {0, 0, 0.9f}, true},      {"sphere", {0, 0, -1.4f}, false}, {"part", {0, 0, 0}, true},
+      {"part", {0, 0, -0.9f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + (c.startsTouching ? " touching" : " clear"));
+    Game game;
+    MakeBox(game, "Beyond", {0, 0, 10}, {10, 10, 1});
+    GameObject* it = game.CreateObject("It");
+    const std::string shape = c.shape;
+    if (shape == "capsule") {
+      auto* cap = it->AddComponent<CapsuleCollider>();
+      cap->center = {0, 0.5f, 0};
+      cap->radius = 0.25f;
+      it->transform()->SetLocalScale({2, 1, 2});  // radius 0.5, height 2, centre at y 0.5... 1.5 up
+      it->transform()->SetPosition({0, 0.5f, 0});
+    } else if (shape == "box") {
+      MakeBox(game, "Unused", {50, 50, 50});
+      it->AddComponent<BoxCollider>();
+      it->transform()->SetEulerAngles({0, 45, 0});
+    } else if (shape == "sphere") {
+      it->AddComponent<SphereCollider>()->radius = 1;
+    } else {
+      AddBody(it)->isKinematic = true;
+      for (float z : {0.0f, 3.0f}) {
+        GameObject* go = MakeBox(game, z == 0 ? "Part" : "Other", Vector3(0), Vector3(1));
+        go->transform()->SetParent(it->transform(), false);
+        go->transform()->SetLocalPosition({0, 0, z});
+      }
+    }
+    game.Frame(0.02f);
+    std::vector<RaycastHit> hits;
+    Physics::SphereCastNonAlloc(hits, c.start, 0.2f, {0, 0, 1}, 50);
+    std::vector<std::string> names;
+    for (const RaycastHit& h : hits) names.push_back(h.collider->gameObject()->name());
+    const std::string first = names.empty() ? "" : names.front();
+    if (c.startsTouching) EXPECT_NE(first, shape == "part" ? "Part" : "It");
+    else EXPECT_EQ(first, shape == "part" ? "Part" : "It");
+    EXPECT_EQ(names.back(), "Beyond");
+    // The caller's list is reused: a second cast into it leaves the same hits and no more.
+    const std::size_t n = hits.size();
+    Physics::SphereCastNonAlloc(hits, c.start, 0.2f, {0, 0, 1}, 50);
+    EXPECT_EQ(hits.size(), n);
+  }
+}
+
+}  // namespace
+}  // namespace engine::physics_test
