@@ -26,7 +26,8 @@ std::filesystem::path Scratch(std::string_view target) {
   if (auto it = f.made.find(target); it != f.made.end()) return it->second;
   std::string name = "tovak-fuzz-";
   name += target;
-  name += "-" + std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(::getpid());
   std::filesystem::path p = std::filesystem::temp_directory_path() / name;
   std::error_code ec;
   std::filesystem::remove_all(p, ec);
