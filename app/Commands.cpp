@@ -115,7 +115,14 @@ std::string CheckRunOptions(const CommonOptions& common, const RunOptions& run) 
 
 }  // namespace
 
+void ApplyLogLevel(const CommonOptions& common, engine::LogLevel fallback) {
+  engine::LogLevel level = fallback;
+  if (!common.logLevel.empty()) engine::Log::ParseLevel(common.logLevel, level);  // checked by the parser
+  Log::SetEchoLevel(level);
+}
+
 int RunGame(const CommonOptions& common, const RunOptions& run) {
+  ApplyLogLevel(common, engine::LogLevel::Info);
   if (std::string err = CheckRunOptions(common, run); !err.empty()) {
     std::cerr << "tovak: " << err << "\n";
     return 2;
@@ -236,6 +243,7 @@ int RunGame(const CommonOptions& common, const RunOptions& run) {
 }
 
 int RunScenarios(const CommonOptions& common, const std::vector<std::string>& files) {
+  ApplyLogLevel(common, engine::LogLevel::Debug);
   engine::ScenarioRunner runner(common.content, std::cout);
   int failed = 0, malformed = 0, expectations = 0;
   for (const std::string& f : files) {
@@ -250,6 +258,7 @@ int RunScenarios(const CommonOptions& common, const std::vector<std::string>& fi
 }
 
 int CheckContent(const CommonOptions& common) {
+  ApplyLogLevel(common, engine::LogLevel::Info);
   std::error_code ec;
   const fs::file_status folder = fs::status(common.content, ec);
   if (!fs::is_directory(folder)) {

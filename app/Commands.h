@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace app {
 
 struct CommonOptions {
@@ -19,7 +21,11 @@ struct CommonOptions {
   std::string hostSocket;  // pipe host: UNIX socket; empty: stdin/stdout
   std::string devVideo;    // dev host: ask|succeed|fail
   std::string unlockMode;  // dev host: 0|2
+  std::string logLevel;    // debug|info|warning|error; empty: info in a run, debug in scenarios
 };
+
+// Sets the console's log level: `logLevel` when given, else `fallback`.
+void ApplyLogLevel(const CommonOptions& common, engine::LogLevel fallback);
 
 struct RunOptions {
   bool headless = false;

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   cli.add_option("--content", content, "content folder (scenes, prefabs, resources)");
   cli.add_option("--data-dir", dataDir, "folder of the saved data (default: $XDG_DATA_HOME/tovak)");
   cli.add_option("--seed", common.seed, "random seed (default: from the clock)");
+  cli.add_option("--log-level", common.logLevel, "console log: debug, info, warning or error (default: info; debug in scenarios)")
+      ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
   cli.add_option("--lang", common.lang, "language: zh or en")->check(CLI::IsMember({"zh", "en"}));
   cli.add_option("--host", common.host, "host activity: dev or pipe")->check(CLI::IsMember({"dev", "pipe"}));
   cli.add_option("--host-socket", common.hostSocket, "pipe host: UNIX socket to connect to (default: stdin/stdout)");

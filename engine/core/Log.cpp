@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace engine::Log {
 namespace {
@@ -15,6 +16,7 @@ struct State {
   std::size_t next = 0;  // number of the next line
   std::size_t errors = 0;
   bool echo = true;
+  LogLevel echoLevel = LogLevel::Debug;
 };
 
 State& state() {
@@ -24,6 +26,7 @@ State& state() {
 
 const char* prefix(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "";
     case LogLevel::Info: return "";
     case LogLevel::Warning: return "warning: ";
     case LogLevel::Error: return "error: ";
@@ -36,7 +39,7 @@ void Write(LogLevel level, std::string_view line) {
   State& s = state();
   std::string text = std::string(prefix(level)) + std::string(line);
   std::lock_guard lock(s.mutex);
-  if (s.echo) std::fprintf(stderr, "%s\n", text.c_str());
+  if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s\n", StripMarkup(text).c_str());
   s.lines.push_back(std::move(text));
   if (s.lines.size() > kHistory) s.lines.pop_front();
   ++s.next;
@@ -65,6 +68,58 @@ void SetEcho(bool on) {
 bool echo() {
   std::lock_guard lock(state().mutex);
   return state().echo;
+}
+
+void SetEchoLevel(LogLevel level) {
+  std::lock_guard lock(state().mutex);
+  state().echoLevel = level;
+}
+
+LogLevel echoLevel() {
+  std::lock_guard lock(state().mutex);
+  return state().echoLevel;
+}
+
+bool ParseLevel(std::string_view name, LogLevel& level) {
+  static constexpr std::pair<std::string_view, LogLevel> kNames[] = {
+      {"debug", LogLevel::Debug}, {"info", LogLevel::Info}, {"warning", LogLevel::Warning}, {"error", LogLevel::Error}};
+  for (const auto& [n, l] : kNames)
+    if (n == name) {
+      level = l;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+// Length of the rich-text tag at the start of `s`, or 0 when it is not one.
+std::size_t MarkupTagLength(std::string_view s) {
+  static constexpr std::string_view kOpen[] = {"color=", "size=", "material="};
+  static constexpr std::string_view kPlain[] = {"b", "i", "/b", "/i", "/color", "/size", "/material"};
+  if (s.size() < 3 || s[0] != '<') return 0;
+  const std::size_t close = s.find('>', 1);
+  if (close == std::string_view::npos) return 0;
+  const std::string_view body = s.substr(1, close - 1);
+  for (std::string_view p : kPlain)
+    if (body == p) return close + 1;
+  for (std::string_view p : kOpen)
+    if (body.size() > p.size() && body.substr(0, p.size()) == p && body.find('<') == std::string_view::npos)
+      return close + 1;
+  return 0;
+}
+}  // namespace
+
+std::string StripMarkup(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    if (std::size_t n = MarkupTagLength(line.substr(i))) {
+      i += n;
+      continue;
+    }
+    out += line[i++];
+  }
+  return out;
 }
 
 std::size_t errorCount() {

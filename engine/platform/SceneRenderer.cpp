@@ -15,6 +15,7 @@
 #include "engine/platform/PrimitiveMeshes.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/TextMesh.h"
 
 namespace engine {
@@ -148,6 +149,7 @@ int SceneRenderer::CoarseSlot(int mesh) {
 bool SceneRenderer::Init() {
   if (ready_) return true;
   if (!program_.Build("scene", kVertex, kFragment)) return false;
+  if (!particles_.Init()) return false;
   glGenBuffers(1, &instanceBuffer_);
   for (int i = 0; i < kGpuMeshCount; ++i) {
     int source = i;
@@ -211,6 +213,8 @@ struct SceneRenderer::Walk {
         lights.push_back(light);
       } else if (auto* text = dynamic_cast<TextMesh*>(c.get())) {
         r.textMeshes_.push_back(text);
+      } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+        if (ps->particleCount() > 0) r.particleSystems_.push_back(ps);
       }
     }
     for (const Transform* child : t.children()) Visit(*child, model);
@@ -253,6 +257,7 @@ void SceneRenderer::Prepare(Game& game, int width, int height) {
   transparent_.clear();
   pointLights_.clear();
   textMeshes_.clear();
+  particleSystems_.clear();
   lightColor_ = Color(0, 0, 0, 1);
 
   const Camera* cam = Camera::main(game);
@@ -321,6 +326,8 @@ void SceneRenderer::Prepare(Game& game, int width, int height) {
   for (auto& list : opaque_)
     std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
   stats_.transparent = static_cast<int>(transparent_.size());
+  particles_.Prepare(particleSystems_, view_);
+  stats_.particles = particles_.drawn();
 
   // One upload for the whole frame: every opaque list, then the sorted transparent ones.
   upload_.clear();
@@ -362,7 +369,11 @@ void SceneRenderer::Submit() {
     clear |= GL_COLOR_BUFFER_BIT;
   }
   if (clearFlags_ != CameraClearFlags::Nothing) glClear(clear);
-  if (!ready_ || upload_.empty()) return;
+  if (!ready_) return;
+  if (upload_.empty()) {
+    particles_.Submit(view_);
+    return;
+  }
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const std::size_t bytes = upload_.size() * sizeof(Instance);
@@ -417,6 +428,7 @@ void SceneRenderer::Submit() {
   }
   glDisable(GL_CULL_FACE);
   glBindVertexArray(0);
+  particles_.Submit(view_);
 }
 
 }  // namespace engine

@@ -17,11 +17,13 @@
 
 #include "engine/math/Math.h"
 #include "engine/platform/GlProgram.h"
+#include "engine/platform/ParticleBatch.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
 class Game;
+class ParticleSystem;
 class TextMesh;
 class Transform;
 
@@ -43,6 +45,7 @@ struct RenderStats {
   int transparent = 0;
   int drawCalls = 0;
   int pointLights = 0;
+  int particles = 0;  // quads drawn
   bool hasCamera = false;
 };
 
@@ -68,6 +71,7 @@ class SceneRenderer {
   bool hasCamera() const { return stats_.hasCamera; }
   // Text meshes met by the walk, for the UI renderer's world pass.
   const std::vector<TextMesh*>& textMeshes() const { return textMeshes_; }
+  const ParticleBatch& particles() const { return particles_; }
 
   Color ambient{0.32f, 0.33f, 0.36f, 1};
   Color noCameraColor{0, 0, 0, 1};
@@ -119,6 +123,8 @@ class SceneRenderer {
   std::vector<Instance> upload_;
   std::vector<PointLight> pointLights_;
   std::vector<TextMesh*> textMeshes_;
+  std::vector<const ParticleSystem*> particleSystems_;
+  ParticleBatch particles_;
   Vector3 lightDirection_{0, -1, 0};  // towards where the light goes
   Color lightColor_{0, 0, 0, 1};
   CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;

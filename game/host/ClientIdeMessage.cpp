@@ -131,12 +131,12 @@ std::string ParseChannel(const std::string& info, ChannelValues& out) {
 void ClientIdeMessage::Awake() {
   ClientIdeMessage* owner = Instance.get();
   if (owner && owner != this) {
-    Log::Info("销毁自身");
+    Log::Debug("销毁自身");
     rejected_ = true;
     game().Destroy(gameObject());
     return;
   }
-  Log::Info("赋值自身instance");
+  Log::Debug("赋值自身instance");
   Instance = this;
   if (!transform()->parent())
     game().DontDestroyOnLoad(gameObject());
@@ -162,7 +162,7 @@ ChannelObj ClientIdeMessage::channel() const {
 
 void ClientIdeMessage::callMsg(const std::string& info) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callMsg(info);
-  Log::Info("接收成功");
+  Log::Debug("接收成功");
   if (info.empty()) return;  // an empty answer is no answer: the callback keeps waiting
   if (!Action) {
     Log::Info("video answer with no request waiting");
@@ -174,7 +174,7 @@ void ClientIdeMessage::callMsg(const std::string& info) {
 
 void ClientIdeMessage::callFail(const std::string& info) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callFail(info);
-  Log::Info(Str("err：", Log::Escaped(info)));
+  Log::Debug(Str("err：", Log::Escaped(info)));
   if (!Action) {
     Log::Info("video answer with no request waiting");
     return;
@@ -186,7 +186,7 @@ void ClientIdeMessage::callFail(const std::string& info) {
 void ClientIdeMessage::callChannel(const std::string& info) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callChannel(info);
   if (info.empty()) {
-    Log::Info("使用默认参数");
+    Log::Debug("使用默认参数");
   } else {
     ChannelValues v;
     std::string err = ParseChannel(info, v);
@@ -214,7 +214,7 @@ void ClientIdeMessage::callChannel(const std::string& info) {
 
 void ClientIdeMessage::callYSVal(const std::string& text) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callYSVal(text);
-  if (text.empty()) Log::Info("没有接收到参数");
+  if (text.empty()) Log::Debug("没有接收到参数");
   if (!ActionString) return;
   std::string shown = text;
   if (HostPayload::TruncateUtf8(shown, kMaxPolicyText))
@@ -284,16 +284,16 @@ NativeAdCard* ClientIdeMessage::FindCard(bool icon) const {
 
 void ClientIdeMessage::callNaviteData(const std::string& ad) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callNaviteData(ad);
-  Log::Info("接受到调用命令================>");
+  Log::Debug("接受到调用命令================>");
   std::optional<KVTNaviteAdData> data = KVTNaviteAdData::Read(ad);
   if (!data) {
-    Log::Info("原生加载失败");
+    Log::Debug("原生加载失败");
     return;
   }
   if (NativeAdCard* card = FindCard(false))
     card->showNativeAD(*data);
   else
-    Log::Info("请添加广告预制体");
+    Log::Debug("请添加广告预制体");
 }
 
 void ClientIdeMessage::hideNavite() {
@@ -301,20 +301,20 @@ void ClientIdeMessage::hideNavite() {
   if (NativeAdCard* card = FindCard(false))
     card->onCallNativeClose();
   else
-    Log::Info("请添加广告预制体");
+    Log::Debug("请添加广告预制体");
 }
 
 void ClientIdeMessage::callIconNaviteData(const std::string& ad) {
   if (ClientIdeMessage* o = Owner(); o != this) return o->callIconNaviteData(ad);
   std::optional<KVTNaviteAdData> data = KVTNaviteAdData::Read(ad);
   if (!data) {
-    Log::Info("原生ICON加载失败");
+    Log::Debug("原生ICON加载失败");
     return;
   }
   if (NativeAdCard* card = FindCard(true))
     card->showNativeAD(*data);
   else
-    Log::Info("请添加广告预制体");
+    Log::Debug("请添加广告预制体");
 }
 
 void ClientIdeMessage::IconSetActive(const std::string& type) {

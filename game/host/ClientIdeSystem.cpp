@@ -60,7 +60,7 @@ void ClientIdeSystem::Control(std::string_view name, std::string_view parameter,
 }
 
 void ClientIdeSystem::RequestPlain(std::string_view name, std::string_view parameter, VideoCallback callback) {
-  Log::Info(Str(kBlue, name, " , parame: ", parameter, kSuffix));
+  Log::Debug(Str(kBlue, name, " , parame: ", parameter, kSuffix));
   if (IsVideo(name)) {
     ClientIdeMessage* r = Receiver(name);
     if (!r) return;
@@ -70,7 +70,7 @@ void ClientIdeSystem::RequestPlain(std::string_view name, std::string_view param
 }
 
 void ClientIdeSystem::RequestChannel(std::string_view name, std::string_view parameter, ChannelCallback callback) {
-  Log::Info(Str(kYellow, name, " , parame: ", parameter, kSuffix));
+  Log::Debug(Str(kYellow, name, " , parame: ", parameter, kSuffix));
   ClientIdeMessage* r = Receiver(name);
   if (!r) return;
   r->ActionCh.push_back(std::move(callback));
@@ -78,7 +78,7 @@ void ClientIdeSystem::RequestChannel(std::string_view name, std::string_view par
 }
 
 void ClientIdeSystem::RequestPath(std::string_view name, std::string_view parameter, PathCallback callback) {
-  Log::Info(Str(kYellow, name, " , parame: ", parameter, kSuffix));
+  Log::Debug(Str(kYellow, name, " , parame: ", parameter, kSuffix));
   ClientIdeMessage* r = Receiver(name);
   if (!r) return;
   r->ActionAb = std::move(callback);
@@ -86,7 +86,7 @@ void ClientIdeSystem::RequestPath(std::string_view name, std::string_view parame
 }
 
 void ClientIdeSystem::RequestText(std::string_view name, TextCallback callback) {
-  Log::Info(Str(kYellow, name, " , parame: 隐私政策内容", kSuffix));
+  Log::Debug(Str(kYellow, name, " , parame: 隐私政策内容", kSuffix));
   ClientIdeMessage* r = Receiver(name);
   if (!r) return;
   r->ActionString = std::move(callback);

@@ -7,7 +7,7 @@
 
 namespace game {
 using engine::Str;
-using engine::Log::Info;
+using engine::Log::Debug;
 
 TOVAK_REGISTER(JOperateFunction, engine::Component) {
   t.Field("LBR", &JOperateFunction::LBR);
@@ -16,12 +16,12 @@ TOVAK_REGISTER(JOperateFunction, engine::Component) {
 }
 
 void JOperateFunction::AcceptOperate(const std::string& type) {
-  Info(Str("接收到类型", engine::Log::Escaped(type), ",请求显示"));
+  Debug(Str("接收到类型", engine::Log::Escaped(type), ",请求显示"));
   if (type == JOperate::LBR) {
-    Info("福袋雨事件处理");
+    Debug("福袋雨事件处理");
     Spawn(LBR);
   } else if (type == JOperate::RP) {
-    Info("随机道具事件处理");
+    Debug("随机道具事件处理");
     Spawn(RP);
   }
 }

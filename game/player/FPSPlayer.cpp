@@ -210,7 +210,7 @@ void FPSPlayer::MenuKey() {
 void FPSPlayer::PauseKey() {
   if (!input_ || !input_->pausePress || menuDisplayed) return;
   if (Time::timeScale() > 0) {
-    engine::Log::Info("zanting");
+    engine::Log::Debug("zanting");
     paused = true;
     pauseTime = Time::timeScale();
     Time::SetTimeScale(0);

@@ -176,7 +176,7 @@ void LevelController::Countdown() {
       Set(keys::EndLevel, 1);
       Show(lose);
       AdShow::AdLost();
-      engine::Log::Info("失败");
+      engine::Log::Debug("失败");
     }
   }
   if (won) {
@@ -184,7 +184,7 @@ void LevelController::Countdown() {
     ApplyUnlock();
     Show(win);
     AdShow::AdWin();
-    engine::Log::Info("胜利");
+    engine::Log::Debug("胜利");
   }
 }
 

@@ -514,15 +514,15 @@ void PlayerWeapons::GiveAllWeaponsAndAmmo() {
 // Weapon buttons and video unlock
 
 void PlayerWeapons::weapon1() {
-  engine::Log::Info("11111111111");
+  engine::Log::Debug("11111111111");
   StartSelect(0, false, false);
 }
 void PlayerWeapons::weapon2() {
-  engine::Log::Info("22222222");
+  engine::Log::Debug("22222222");
   StartSelect(1, false, false);
 }
 void PlayerWeapons::weapon3() {
-  engine::Log::Info("33333");
+  engine::Log::Debug("33333");
   StartSelect(2, false, false);
 }
 void PlayerWeapons::weapon5() { VideoSlot(1); }
@@ -600,7 +600,7 @@ void PlayerWeapons::RequestVideo(int slot, const char* logPrefix) {
           AdShow::AdAlert("奖励获取失败", "Watch videos to earn rewards");
           return;
         }
-        if (!prefix.empty()) engine::Log::Info(prefix + Menu::Num);
+        if (!prefix.empty()) engine::Log::Debug(prefix + Menu::Num);
         self.ShowVideo_CallBack(std::to_string(slot));
         AdShow::AdAlert("解锁成功", " Unlocked for successfully");
       }));

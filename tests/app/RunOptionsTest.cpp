@@ -78,3 +78,9 @@ TEST(RunOptions, ASceneMayBeNamedByItsBuildIndex) {
 }
 
 }  // namespace
+
+TEST(RunOptions, AnUnknownLogLevelIsRefused) {
+  const RunResult r = Tovak("--headless --frames 1 --log-level loud");
+  EXPECT_NE(r.rc, 0) << r.output;
+  EXPECT_NE(r.output.find("--log-level"), std::string::npos) << r.output;
+}

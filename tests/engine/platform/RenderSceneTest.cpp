@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/platform/PlatformTestSupport.h"
@@ -176,6 +177,48 @@ TEST_F(WindowTest, DirectionalLightLightsTheFacesItFaces) {
   game_->Find("Sun")->transform()->SetEulerAngles({0, 180, 0});
   Run(1, &img);
   EXPECT_NEAR(PixelAt(img, int(front.x), int(front.y)).r, 0.32 * 255, 12);
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(WindowTest, ParticlesAreDrawnWhereTheyFlyAndGoWhenTheyDie) {
+  // Sparks shot straight at the camera's view centre (cone 0) from 4 m in front of it; a
+  // blended red puff off to the left. Black background: any lit pixel is a particle.
+  LoadInline(R"([
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -5],
+     "components": [{"type": "Camera", "clearFlags": "SolidColor", "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Sparks", "position": [0, 0, 0], "rotation": [0, 90, 0],
+     "components": [{"type": "ParticleSystem", "playOnAwake": false, "startLifetime": 0.5, "startSpeed": 0,
+                     "startSize": 0.5, "startColor": [1, 0.8, 0.2, 1], "shapeAngle": 0, "additive": true,
+                     "fadeOut": false}]},
+    {"name": "Puff", "position": [-1.5, 0, 0],
+     "components": [{"type": "ParticleSystem", "playOnAwake": false, "startLifetime": 0.5, "startSpeed": 0,
+                     "startSize": 0.6, "startColor": [1, 0, 0, 1], "fadeOut": false}]}])");
+  RgbaImage img;
+  Run(1, &img);
+  EXPECT_EQ(CountDiffering(img, 0, 0, kWidth, kHeight, Rgb{0, 0, 0}, 8), 0) << "nothing emitted yet";
+
+  game_->Find("Sparks")->GetComponent<ParticleSystem>()->Emit(5);
+  game_->Find("Puff")->GetComponent<ParticleSystem>()->Emit(1);
+  Run(1, &img);
+  auto screen = [&](Vector3 w) {
+    const Vector3 p = Camera::main(*game_)->WorldToScreenPoint(w, Vector2(kWidth, kHeight));
+    return Vector2(p.x, p.y);
+  };
+  const Vector2 spark = screen({0, 0, 0}), puff = screen({-1.5f, 0, 0});
+  const Rgb s = PixelAt(img, int(spark.x), int(spark.y)), p = PixelAt(img, int(puff.x), int(puff.y));
+  EXPECT_GT(s.r, 200);
+  EXPECT_GT(s.g, 150);
+  EXPECT_GT(p.r, 200);
+  EXPECT_LT(p.g, 30);
+  EXPECT_GT(app_->scene().stats().particles, 0);
+
+  Run(40, &img);  // 0.66 s: every particle has died
+  EXPECT_EQ(CountDiffering(img, 0, 0, kWidth, kHeight, Rgb{0, 0, 0}, 8), 0);
 }
 
 }  // namespace

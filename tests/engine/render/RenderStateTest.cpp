@@ -112,3 +112,43 @@ TEST(RenderState, LightDefaultsAndEnabled) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine {
+namespace {
+
+TEST(RenderState, ParticlesFlyInTheirConeAndFall) {
+  Game game;
+  GameObject* go = game.CreateObject("Sparks");
+  go->transform()->SetPosition({1, 2, 3});
+  go->transform()->SetEulerAngles({0, 90, 0});  // forward is +X
+  auto* ps = go->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->Stop(true);
+  ps->startSpeed = 10;
+  ps->startLifetime = 10;
+  ps->shapeAngle = 20;
+  ps->Emit(200);
+  ASSERT_EQ(ps->particles().size(), 200u);
+  const float cosLimit = std::cos(20 * kDeg2Rad) - 1e-4f;
+  for (const auto& p : ps->particles()) {
+    EXPECT_EQ(p.position, Vector3(1, 2, 3));
+    EXPECT_NEAR(Magnitude(p.velocity), 10, 1e-3);
+    EXPECT_GE(p.velocity.x / 10, cosLimit);  // within 20° of +X
+  }
+  // Straight ahead, pulled down by gravity, shrinking and fading with age.
+  ps->Clear();
+  ps->shapeAngle = 0;
+  ps->gravityModifier = 1;
+  ps->sizeOverLifetime = 0.5f;
+  ps->Emit(1);
+  for (int i = 0; i < 30; ++i) game.Frame(1.0f / 60);  // 0.5 s
+  const ParticleSystem::Particle& p = ps->particles().at(0);
+  EXPECT_NEAR(p.position.x, 1 + 5, 1e-2);
+  EXPECT_LT(p.position.y, 2 - 1);  // about half of 9.81 × 0.5²
+  EXPECT_NEAR(p.position.z, 3, 1e-2);
+  EXPECT_NEAR(ps->SizeOf(p), ps->startSize * (1 - 0.5f * 0.05f), 1e-3);
+  EXPECT_NEAR(ps->ColorOf(p).w, 0.95f, 1e-3);
+}
+
+}  // namespace
+}  // namespace engine
