@@ -92,6 +92,25 @@ TEST_F(EnemyContent, EveryEnemyRootCarriesWhatItsBehaviourNeeds) {
     EXPECT_EQ(prefabs.count(p), 1u) << p;
 }
 
+// An enemy switched on after the load (the rig's Morveks, the prize box's enemies) gets its
+// enable hooks in component order. Its behaviour asks at once whether its agent stands on
+// the mesh (if not, it stays inert for good) and the Morvek's life bar reads the hit points
+// (at none it empties and stops): the agent and the damage must be enabled first.
+TEST_F(EnemyContent, TheAgentAndTheHitPointsAreUpBeforeTheBehaviourStarts) {
+  for (const Enemy& e : enemies) {
+    const auto& comps = e.ai->gameObject()->components();
+    auto index = [&](auto* c) {
+      for (std::size_t i = 0; i < comps.size(); ++i)
+        if (comps[i].get() == c) return static_cast<int>(i);
+      return -1;
+    };
+    const int ai = index(e.ai);
+    const std::string where = e.prefab + ": " + e.ai->gameObject()->name();
+    EXPECT_LT(index(e.ai->GetComponent<engine::NavMeshAgent>()), ai) << where;
+    EXPECT_LT(index(e.ai->GetComponent<CharacterDamage>()), ai) << where;
+  }
+}
+
 TEST_F(EnemyContent, BodyPartsSendTheirDamageToTheirOwnEnemyAndSitOnTheEnemyLayer) {
   for (const Enemy& e : enemies) {
     const engine::Transform* root = e.ai->transform();
