@@ -144,6 +144,7 @@ void AudioMixer::Gains(const Voice& v, float& left, float& right) const {
   const AudioVoiceParams& p = v.params;
   float gain = p.mute ? 0.0f : std::max(0.0f, p.volume) * std::max(0.0f, v.volumeScale);
   if (!p.ignoreListenerVolume) gain *= std::max(0.0f, listener_.volume);
+  gain *= masterVolume_;
   float pan = Clamp(p.panStereo, -1.0f, 1.0f);
   const float blend = Clamp01(p.spatialBlend);
   if (blend > 0) {
@@ -215,6 +216,8 @@ void AudioMixer::Mix(float* out, int frames) {
   std::erase_if(voices_, [](const Voice& v) { return v.done; });
   if (voices_.size() < kMaxVoices) warnedFull_ = false;
 }
+
+void AudioMixer::SetMasterVolume(float volume) { masterVolume_ = std::isnan(volume) ? 1.0f : Clamp(volume, 0.0f, 1.0f); }
 
 void AudioMixer::ToInt16(const float* in, std::int16_t* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {

@@ -88,6 +88,10 @@ class AudioMixer {
   std::size_t voiceCount() const { return voices_.size(); }
 
   void SetListener(const AudioListenerState& listener) { listener_ = listener; }
+  // The player's master volume (0..1, NaN reads as 1): scales every voice, also those that
+  // ignore the listener's volume. The mixer has no groups, so music and effects share it.
+  void SetMasterVolume(float volume);
+  float masterVolume() const { return masterVolume_; }
   const AudioListenerState& listener() const { return listener_; }
 
   // Mixes the next `frames` frames into `out` (2 × frames floats, overwritten) and
@@ -113,6 +117,7 @@ class AudioMixer {
   VoiceId nextId_ = 0;
   std::vector<Voice> voices_;
   AudioListenerState listener_;
+  float masterVolume_ = 1;
   bool warnedFull_ = false;
 };
 

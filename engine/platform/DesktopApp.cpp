@@ -14,6 +14,7 @@
 #include "engine/platform/FrameCapture.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/GuiSystem.h"
+#include "engine/ui/SettingsMenu.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextMeasurer.h"
 
@@ -54,10 +55,12 @@ DesktopApp::~DesktopApp() {
 }
 
 WindowStatus DesktopApp::Open() {
+  // Refused stored values are logged by Load and leave their defaults.
+  (void)settings_.Load(prefs_);
   WindowRequest req;
   req.width = options_.width > 0 ? options_.width : 1280;
   req.height = options_.height > 0 ? options_.height : 720;
-  req.fullscreen = options_.fullscreen;
+  req.fullscreen = options_.fullscreen || settings_.fullscreen;
   req.vsync = options_.vsync;
   req.hidden = options_.hidden;
   const WindowStatus status = window_.Open(req);
@@ -80,7 +83,9 @@ WindowStatus DesktopApp::Open() {
   devices_ = std::make_unique<InputDevices>(game_);
   std::filesystem::path bindings = options_.inputBindings;
   if (bindings.empty() && !game_.content().root().empty()) bindings = game_.content().root() / "input.json";
-  if (!bindings.empty()) devices_->SetBindings(InputBindings::Load(bindings));
+  defaults_ = bindings.empty() ? InputBindings::Defaults() : InputBindings::Load(bindings);
+  devices_->SetBindings(settings_.Apply(defaults_));
+  panel_ = std::make_unique<SettingsPanel>(settings_, defaults_, [this](SettingsChange c) { ApplySettings(c); });
   if (fonts_.ready()) TextMeasurer::SetCurrent(&fonts_);
   game_.Require<GuiSystem>().SetPainter(&painter_);
   game_.SetGuiPass(true);
@@ -88,6 +93,7 @@ WindowStatus DesktopApp::Open() {
     // TOVAK_AUDIO=null keeps a windowed game silent on purpose.
     const char* env = std::getenv("TOVAK_AUDIO");
     audio->OpenDevice(env && *env ? AudioDeviceKind::Default : AudioDeviceKind::Sdl);
+    audio->mixer().SetMasterVolume(settings_.masterVolume);
   }
   opened_ = true;
   SyncSize();
@@ -105,6 +111,91 @@ void DesktopApp::SyncSize() {
 
 void DesktopApp::SavePrefs(const char* why) {
   if (!prefs_.Save()) Log::Warning(Str("preferences not saved on ", why, "; will retry"));
+}
+
+void DesktopApp::ApplySettings(SettingsChange change) {
+  switch (change) {
+    case SettingsChange::Bindings: devices_->SetBindings(settings_.Apply(defaults_)); break;
+    case SettingsChange::Fullscreen:
+      window_.SetFullscreen(settings_.fullscreen);
+      settings_.fullscreen = window_.fullscreen();  // a refusal is logged; the panel shows the truth
+      SyncSize();
+      break;
+    case SettingsChange::Volume:
+      if (AudioSystem* audio = game_.Find<AudioSystem>()) audio->mixer().SetMasterVolume(settings_.masterVolume);
+      break;
+  }
+  settings_.Save(prefs_);
+}
+
+Vector2 DesktopApp::ToGui(int x, int y) const {
+  int ww = 0, wh = 0;
+  window_.Size(ww, wh);
+  const float sx = ww > 0 ? static_cast<float>(pixelW_) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(pixelH_) / static_cast<float>(wh) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+// While the panel is open it has every key, button, pointer and wheel event; the game sees
+// none of them (a press that rebinds must not also fire). Device arrivals still go through.
+bool DesktopApp::PanelEvent(const SDL_Event& e) {
+  bool repeat = false;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const std::string control = InputDevices::PressedControl(e, &repeat);
+      if (!control.empty()) panel_->Press(control, repeat);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      const Vector2 p = ToGui(e.motion.x, e.motion.y);
+      panel_->PointerMove(p);
+      game_.input().SetMousePosition({p.x, static_cast<float>(pixelH_) - p.y});
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+      if (e.button.button == SDL_BUTTON_LEFT) panel_->Click(ToGui(e.button.x, e.button.y));
+      else if (const std::string control = InputDevices::PressedControl(e); !control.empty()) panel_->Press(control);
+      return true;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
+      panel_->Scroll(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+      return true;
+    case SDL_CONTROLLERAXISMOTION: {
+      if (e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT && e.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return true;
+      // A trigger counts once per pull, with the devices' hysteresis.
+      bool& held = triggerHeld_[e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1];
+      const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+      if (!held && v > 0.5f) {
+        held = true;
+        panel_->Press(InputDevices::PressedControl(e));
+      } else if (v < 0.3f) {
+        held = false;
+      }
+      return true;
+    }
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    case SDL_TEXTINPUT: return true;
+    default: return false;
+  }
+}
+
+void DesktopApp::SyncPanel() {
+  SettingsRequests* requests = game_.Find<SettingsRequests>();
+  if (requests && requests->TakeOpenRequest() && !panel_->open()) panel_->Open();
+  const bool open = panel_->open();
+  if (open == panelShown_) return;
+  panelShown_ = open;
+  devices_->SetSuspended(open);
+  if (requests) requests->SetPanelOpen(open);
+  if (!open) SavePrefs("closing the settings");
 }
 
 void DesktopApp::OnFocus(bool focused) {
@@ -135,8 +226,16 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       // The front end's own keys never reach the game's bindings.
       if (sc == SDL_SCANCODE_F11 || (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER))) {
         if (!e.key.repeat) {
-          window_.ToggleFullscreen();
-          SyncSize();
+          settings_.fullscreen = !window_.fullscreen();
+          ApplySettings(SettingsChange::Fullscreen);
+        }
+        return;
+      }
+      if (sc == SDL_SCANCODE_F10) {
+        if (!e.key.repeat) {
+          if (panel_->open()) panel_->Close();
+          else panel_->Open();
+          SyncPanel();
         }
         return;
       }
@@ -152,10 +251,14 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYUP: {
       const SDL_Scancode sc = e.key.keysym.scancode;
-      if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12 || sc == SDL_SCANCODE_F3) return;
+      if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12 || sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F10) return;
       break;
     }
     default: break;
+  }
+  if (panel_->open() && PanelEvent(e)) {
+    SyncPanel();
+    return;
   }
   devices_->Handle(e);
 }
@@ -199,11 +302,14 @@ bool DesktopApp::Step(float dt, RgbaImage* capture) {
   if (!opened_) return false;
   PumpEvents();
   if (quit_) return false;
+  SyncPanel();
   SyncSize();
   devices_->BeginFrame();
   painter_.Clear();
   const Clock::time_point t0 = Clock::now();
   game_.Frame(dt > 0 ? dt : 1e-4f);
+  SyncPanel();  // a SettingsMenu.Open made in this frame shows in it
+  panel_->Draw(painter_, static_cast<float>(pixelW_), static_cast<float>(pixelH_));
   const double gameTime = Since(t0);
   const Clock::time_point t1 = Clock::now();
   const bool draw = !minimized_ && pixelW_ > 0 && pixelH_ > 0;

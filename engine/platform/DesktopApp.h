@@ -13,8 +13,10 @@
 #include "engine/platform/FrameStats.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/platform/InputDevices.h"
+#include "engine/platform/PlayerSettings.h"
 #include "engine/platform/PngCodec.h"
 #include "engine/platform/SceneRenderer.h"
+#include "engine/platform/SettingsPanel.h"
 #include "engine/platform/UiRenderer.h"
 
 union SDL_Event;
@@ -51,6 +53,11 @@ class DesktopApp {
   const SceneRenderer& scene() const { return *scene_; }
   const FrameStats& frameStats() const { return stats_; }
   InputDevices& devices() { return *devices_; }
+  // The player's settings (read from the saved data when the window opened), the binding
+  // table they lie on, and their panel (F10, or a SettingsMenu.Open from content).
+  PlayerSettings& settings() { return settings_; }
+  const InputBindings& defaultBindings() const { return defaults_; }
+  SettingsPanel& settingsPanel() { return *panel_; }
   const std::string& error() const { return error_; }
 
  private:
@@ -61,6 +68,10 @@ class DesktopApp {
   void Draw();
   bool WriteShot(const std::filesystem::path& file);
   void SavePrefs(const char* why);
+  bool PanelEvent(const SDL_Event& e);
+  void SyncPanel();
+  void ApplySettings(SettingsChange change);
+  Vector2 ToGui(int windowX, int windowY) const;
 
   Game& game_;
   PrefStore& prefs_;
@@ -71,6 +82,11 @@ class DesktopApp {
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<InputDevices> devices_;
   DesktopGuiPainter painter_;
+  InputBindings defaults_;
+  PlayerSettings settings_;
+  std::unique_ptr<SettingsPanel> panel_;
+  bool panelShown_ = false;
+  bool triggerHeld_[2] = {false, false};
   FrameStats stats_;
   int pixelW_ = 0, pixelH_ = 0;
   bool opened_ = false;

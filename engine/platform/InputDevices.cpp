@@ -90,6 +90,38 @@ int InputDevices::ControlId(std::string_view name) {
   return sc == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(sc);
 }
 
+std::string InputDevices::ControlName(int id) {
+  for (const Named& n : kMouseButtons)
+    if (n.id == id) return n.name;
+  for (const Named& n : kPadButtons)
+    if (n.id == id) return n.name;
+  if (id <= SDL_SCANCODE_UNKNOWN || id >= SDL_NUM_SCANCODES) return {};
+  const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(id));
+  return name && *name && ControlId(name) == id ? std::string(name) : std::string();
+}
+
+std::string InputDevices::PressedControl(const SDL_Event& e, bool* repeat) {
+  if (repeat) *repeat = false;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      if (repeat) *repeat = e.key.repeat != 0;
+      return ControlName(e.key.keysym.scancode);
+    case SDL_MOUSEBUTTONDOWN:
+      return e.button.which == SDL_TOUCH_MOUSEID ? std::string() : ControlName(kMouseBase + e.button.button);
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || e.wheel.preciseY == 0) return {};
+      return ControlName((e.wheel.preciseY > 0) == (e.wheel.direction != SDL_MOUSEWHEEL_FLIPPED) ? kWheelUp : kWheelDown);
+    case SDL_CONTROLLERBUTTONDOWN:
+      return e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX ? ControlName(kPadBase + e.cbutton.button) : std::string();
+    case SDL_CONTROLLERAXISMOTION:
+      if (static_cast<float>(e.caxis.value) / 32767.0f <= 0.5f) return {};
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) return ControlName(kPadLeftTrigger);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) return ControlName(kPadRightTrigger);
+      return {};
+    default: return {};
+  }
+}
+
 std::vector<std::string> InputDevices::UnknownControls(const InputBindings& b) {
   std::vector<std::string> out;
   for (const auto& [name, controls] : b.buttons)
@@ -225,24 +257,24 @@ bool InputDevices::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (focused_ && !e.key.repeat) SetControl(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+      if (feeding() && !e.key.repeat) SetControl(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the finger events carry it
       game_.input().SetMousePosition(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-      if (focused_) motion_ += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-      if (focused_) OnPointer(e);
+      if (feeding()) motion_ += Vector2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      if (feeding()) OnPointer(e);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;
       game_.input().SetMousePosition(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-      if (!focused_) return true;
+      if (!feeding()) return true;
       SetControl(kMouseBase + e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       OnPointer(e);
       return true;
     case SDL_MOUSEWHEEL: {
-      if (e.wheel.which == SDL_TOUCH_MOUSEID || !focused_) return true;
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || !feeding()) return true;
       const float dy = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
       wheel_ += dy;
       if (dy > 0) Momentary(kWheelUp);
@@ -255,7 +287,7 @@ bool InputDevices::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-      if (focused_) OnPointer(e);
+      if (feeding()) OnPointer(e);
       return true;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -278,11 +310,11 @@ bool InputDevices::Handle(const SDL_Event& e) {
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (focused_ && e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
+      if (feeding() && e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
         SetControl(kPadBase + e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
     case SDL_CONTROLLERAXISMOTION:
-      if (focused_ && (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) {
+      if (feeding() && (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) {
         // Triggers act as buttons too, with some hysteresis so a resting finger does not chatter.
         const int id = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? kPadLeftTrigger : kPadRightTrigger;
         const float v = static_cast<float>(e.caxis.value) / 32767.0f;
@@ -310,7 +342,7 @@ float InputDevices::PadAxis(int axis) const {
 void InputDevices::ApplyCursor() {
   if (!window_) return;
   const InputState& in = game_.input();
-  const bool wantRelative = focused_ && in.lockState == CursorLockMode::Locked;
+  const bool wantRelative = feeding() && in.lockState == CursorLockMode::Locked;
   if (wantRelative != relative_ && !(wantRelative && relativeFailed_)) {
     if (SDL_SetRelativeMouseMode(wantRelative ? SDL_TRUE : SDL_FALSE) == 0) {
       relative_ = wantRelative;
@@ -319,8 +351,8 @@ void InputDevices::ApplyCursor() {
       Log::Info(Str("relative mouse mode is not available here (", SDL_GetError(), "); the cursor stays free"));
     }
   }
-  SDL_SetWindowGrab(window_, focused_ && in.lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
-  const int show = in.cursorVisible && !relative_ ? 1 : 0;
+  SDL_SetWindowGrab(window_, feeding() && in.lockState == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+  const int show = (in.cursorVisible || suspended_) && !relative_ ? 1 : 0;
   if (show != cursorShown_) {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     cursorShown_ = show;
@@ -348,7 +380,7 @@ void InputDevices::BeginFrame() {
       v *= s.invert ? -s.scale : s.scale;
       (s.kind == AxisSource::Kind::Mouse ? analog : digital) += v;
     }
-    const float value = focused_ ? std::clamp(digital, -1.0f, 1.0f) + analog : 0.0f;
+    const float value = feeding() ? std::clamp(digital, -1.0f, 1.0f) + analog : 0.0f;
     if (value != 0 || a.last != 0) in.SetAxis(a.name, value);
     a.last = value;
   }
@@ -356,17 +388,26 @@ void InputDevices::BeginFrame() {
   wheel_ = 0;
 }
 
+void InputDevices::ReleaseHeld() {
+  std::fill(held_.begin(), held_.end(), 0);
+  game_.input().ReleaseAll();
+  for (Axis& a : axes_) a.last = 0;
+  motion_ = Vector2(0, 0);
+  wheel_ = 0;
+  finger_ = -1;
+}
+
 void InputDevices::SetFocused(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
-  if (!focused) {
-    std::fill(held_.begin(), held_.end(), 0);
-    game_.input().ReleaseAll();
-    for (Axis& a : axes_) a.last = 0;
-    motion_ = Vector2(0, 0);
-    wheel_ = 0;
-    finger_ = -1;
-  }
+  if (!focused) ReleaseHeld();
+  ApplyCursor();
+}
+
+void InputDevices::SetSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  if (suspended) ReleaseHeld();
   ApplyCursor();
 }
 

@@ -44,10 +44,19 @@ class InputDevices {
   // Without focus nothing is fed and everything held is released.
   void SetFocused(bool focused);
   bool focused() const { return focused_; }
+  // While suspended (a panel of the front end has the keys) the game is fed as without
+  // focus, and the cursor is free whatever the game's lockState.
+  void SetSuspended(bool suspended);
+  bool suspended() const { return suspended_; }
   int padCount() const { return static_cast<int>(pads_.size()); }
 
   // The id of a control name (see InputBindings.h), or -1.
   static int ControlId(std::string_view name);
+  // The name of a control id (as the bindings write it), or empty.
+  static std::string ControlName(int id);
+  // The control an event presses (a key, mouse button, wheel notch, pad button, a trigger
+  // past half travel), or empty; `repeat` is set for a held key's auto-repeat.
+  static std::string PressedControl(const SDL_Event& e, bool* repeat = nullptr);
   // Every control name the bindings use that no device has.
   static std::vector<std::string> UnknownControls(const InputBindings& bindings);
 
@@ -65,6 +74,8 @@ class InputDevices {
   Vector2 ToScreen(float windowX, float windowY) const;
   float PadAxis(int axis) const;
   void ApplyCursor();
+  bool feeding() const { return focused_ && !suspended_; }
+  void ReleaseHeld();
   void OnPointer(const SDL_Event& e);
 
   Game& game_;
@@ -80,6 +91,7 @@ class InputDevices {
   Vector2 motion_{0, 0};
   float wheel_ = 0;
   bool focused_ = true;
+  bool suspended_ = false;
   bool relative_ = false;
   bool relativeFailed_ = false;
   int cursorShown_ = -1;

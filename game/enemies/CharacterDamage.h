@@ -12,6 +12,8 @@
 #include "game/combat/EnemyTarget.h"
 
 namespace engine {
+class Animation;
+class Collider;
 class GameObject;
 class Rigidbody;
 class Transform;
@@ -20,6 +22,8 @@ class Transform;
 namespace game {
 
 class AI;
+class FPSPlayer;
+class NPCRegistry;
 class RemoveBody;
 
 class CharacterDamage : public engine::Component, public EnemyTarget {
@@ -63,6 +67,39 @@ class CharacterDamage : public engine::Component, public EnemyTarget {
   void TakeHit(const Hit& hit) override;
 
   void OnEnable() override;
+  void Update() override;
+
+  // Sets `target` and its children to the pose of `source`: each child of the target takes
+  // the pose of the source's direct child of the same name, recursively.
+  static void CopyPose(const engine::Transform& source, engine::Transform& target);
+
+ private:
+  AI* Behaviour() const { return AIComponent.get(); }
+  engine::Animation* LegacyAnimation() const;
+  FPSPlayer* Player();
+  engine::Collider* PlayerCapsule();
+  void GatherBodies();
+  void React(engine::Transform* attacker, bool isPlayer, bool isExplosion);
+  bool PlayerSwingsFromBehind() const;
+  void LoseHitPoints(float damage, bool isPlayer);
+  void Death(engine::Rigidbody* hitBody, bool isPlayer, bool isExplosion);
+  void CountMorvekDeath();
+  void PaySurvivalGold(bool isPlayer, bool isExplosion);
+  void LeaveRegistry();
+  void StopBehaviour();
+  void SwitchOffAttack();
+  void RagdollSync();
+  void DropGun();
+  void Replace();
+  void PushDeadModel(engine::Transform& deadModel);
+  engine::Routine DeathSound();
+  engine::Routine RagdollForce(engine::Ref<engine::Rigidbody> hitBody);
+  engine::Routine RobotDeath();
+
+  std::vector<engine::Ref<engine::Collider>> ownColliders_;  // when the behaviour has not gathered them
+  engine::Ref<FPSPlayer> player_;
+  engine::Ref<engine::Collider> playerCapsule_;
+  bool playerLooked_ = false;
 };
 
 }  // namespace game

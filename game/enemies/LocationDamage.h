@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
+#include "engine/routine/Routine.h"
 #include "game/combat/EnemyTarget.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ class Transform;
 namespace game {
 
 class AI;
+class CharacterDamage;
 
 class LocationDamage : public engine::Component, public EnemyTarget {
  public:
@@ -40,6 +42,11 @@ class LocationDamage : public engine::Component, public EnemyTarget {
   void HitBrian() override { hitbrian(); }
 
   void OnEnable() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+ private:
+  CharacterDamage* Root() const;  // the owner's damage component
+  engine::Routine ColliderOff();
 };
 
 }  // namespace game

@@ -17,6 +17,10 @@ class RemoveBody : public engine::Component {
 
   void OnEnable() override;
   void FixedUpdate() override;
+
+ private:
+  bool started_ = false;
+  bool removed_ = false;  // the destroy waits for the end of the frame
 };
 
 }  // namespace game

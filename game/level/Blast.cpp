@@ -10,8 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/PropRewards.h"
+#include "game/combat/EnemyTarget.h"
 #include "game/combat/Hit.h"
 #include "game/combat/HitRouting.h"
+#include "game/combat/Layers.h"
 
 namespace game {
 
@@ -44,6 +46,13 @@ void DamageByKind(engine::Component& source, engine::GameObject* target, float d
   hit.kind = HitKind::Blast;
   hit.force = force;
   ApplyHit(*target, hit);
+  // A blast on a body part also startles the brian kind (the part ignores it otherwise).
+  if (target->layer() == kEnemyPartLayer)
+    for (const auto& c : target->components())
+      if (auto* part = dynamic_cast<EnemyTarget*>(c.get()); part && part->targetRole() == EnemyTarget::Role::BodyPart) {
+        part->HitBrian();
+        break;
+      }
 }
 }  // namespace
 

@@ -122,6 +122,21 @@ void ArrowObject::Recycle() {
     gameObject()->SetActive(false);
 }
 
+void ArrowObject::Free() {
+  transform()->SetParent(nullptr);
+  // An arrow under an inactive part has never woken: its references are found here.
+  engine::Rigidbody* body = myRigidbody ? myRigidbody.get() : GetComponent<engine::Rigidbody>();
+  engine::BoxCollider* box = myBoxCol ? myBoxCol.get() : GetComponent<engine::BoxCollider>();
+  if (body) body->isKinematic = false;
+  if (box) box->isTrigger = false;
+  gameObject()->SetTag("Usable");
+  falling = true;
+}
+
+void ArrowObject::FreeStuckArrows(engine::Transform& root) {
+  for (ArrowObject* arrow : root.gameObject()->GetComponentsInChildren<ArrowObject>(true)) arrow->Free();
+}
+
 bool ArrowObject::IgnoredCollider(const engine::Collider& col) const {
   const engine::GameObject* go = col.gameObject();
   if (go->CompareTag("Player")) return true;
@@ -227,6 +242,7 @@ TOVAK_REGISTER(ArrowObject, engine::Component) {
   t.State("initialColSize", &ArrowObject::initialColSize);
   t.Method("InitializeProjectile", &ArrowObject::InitializeProjectile);
   t.Method("HitTarget", &ArrowObject::HitTarget);
+  t.Method("Free", &ArrowObject::Free);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ class Collider;
 class GameObject;
 class MeshRenderer;
 class Rigidbody;
+class Transform;
 }  // namespace engine
 
 namespace game {
@@ -56,6 +57,10 @@ class ArrowObject : public engine::Component {
   void InitializeProjectile();
   // The ray found something: stick, damage, effects.
   void HitTarget();
+  // Lets go of whatever it is stuck in: it falls as a solid body and can be collected.
+  void Free();
+  // Frees every arrow in the hierarchy under `root`, inactive ones included (a body about to go).
+  static void FreeStuckArrows(engine::Transform& root);
 
   // Where the last look-ahead ray struck (the reflected form of arrowRayHit).
   engine::Vector3 arrowRayHitPoint() const { return arrowRayHit.point; }

@@ -113,6 +113,13 @@ void WeaponPickup::ShowPlayerIcon() {
   if (engine::GameObject* go = (weaponNumber == 15 ? player->minigun : player->rpg).get()) go->SetActive(true);
 }
 
+engine::Routine WeaponPickup::DestroyWeapon(float waitTime) {
+  co_await engine::Wait(std::max(0.0f, waitTime));
+  if (used_) co_return;  // collected: its own removal is under way
+  used_ = true;
+  game().Destroy(gameObject());
+}
+
 void WeaponPickup::Remove() {
   used_ = true;
   if (removeTime > 0) gameObject()->SetActive(false);
@@ -131,6 +138,7 @@ TOVAK_REGISTER(WeaponPickup, engine::Component) {
   t.State("weaponToDrop", &WeaponPickup::weaponToDrop);
   t.State("startTime", &WeaponPickup::startTime);
   t.Method("PickUpItem", &WeaponPickup::PickUpItem);
+  t.Method("DestroyWeapon", &WeaponPickup::DestroyWeapon);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 class Collider;
@@ -31,6 +32,9 @@ class WeaponPickup : public engine::Component {
 
   void Awake() override;
   void PickUpItem();
+  // Removes the pick-up after `waitTime` seconds unless it was collected first (a weapon an
+  // enemy dropped does not lie about for ever).
+  engine::Routine DestroyWeapon(float waitTime);
   void OnTriggerEnter(engine::Collider& other) override;
 
  private:
