@@ -20,6 +20,7 @@ namespace engine {
 class Animation;
 class Animator;
 class AudioSource;
+class CapsuleCollider;
 class Collider;
 class GameObject;
 class NavMeshAgent;
@@ -29,6 +30,7 @@ class Transform;
 namespace game {
 
 class CharacterDamage;
+class FPSPlayer;
 class FPSRigidBodyWalker;
 class NPCAttack;
 class NPCRegistry;
@@ -155,6 +157,53 @@ class AI : public engine::Component, public EnemyBehaviour {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
+  // The Morvek's prop attack: a breakable prop that enters its trigger volume.
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ private:
+  // The sequences; each runs at most once at a time under its own name.
+  engine::Routine Patrol();
+  engine::Routine StandWatch();
+  engine::Routine AttackTarget();
+  engine::Routine Shoot();
+  engine::Routine PlayFootSteps();
+  engine::Routine UpdateModelYaw();
+  engine::Routine lifebar();
+  // Stops any running instance of that name first.
+  void StartSequence(const char* name, engine::Routine routine);
+  // Stops the behaviour sequences (not the life bar) and clears what they leave half-done.
+  void StopSequences();
+
+  void SetUpOnce();
+  void SetUpAnimation();
+  void FindParts();
+  void FindPlayer();
+  void ShowIdle();
+  void ShowMorvekCount();
+  // The step patrol and stand watch share; true when it started an attack.
+  bool WatchStep();
+  void IgnorePlayerCapsule();
+  void Follow();
+  void StopMoving();
+  void WalkTo(engine::Vector3 position, float speed);
+  void Taunt();
+  void PlayVoice(const engine::AudioClipRef& clip, float volume);
+  bool JokePlaying() const;
+  void CountJoke(float now);
+  engine::GameObject* Model() const;
+  bool SeparateModel() const;
+  engine::Transform* PlayerLean();
+  // The target's behaviour, when the target is another enemy.
+  AI* TargetBehaviour() const;
+  void SetAnimBool(const char* name, bool value);
+
+  bool setUp_ = false;   // the one-time set-up has run
+  bool joined_ = false;  // in the registry's list
+  engine::Ref<engine::CapsuleCollider> playerCapsule_;
+  engine::Ref<FPSPlayer> playerVitals_;
+  engine::Ref<engine::Transform> leanTransform_;
+  bool leanSearched_ = false;
+  engine::Ref<engine::Animator> ownAnimator_;  // an animator on the enemy's own object
 };
 
 }  // namespace game

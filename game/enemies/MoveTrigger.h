@@ -30,6 +30,10 @@ class MoveTrigger : public engine::Component {
   void Start() override;
   void Update() override;
   void OnTriggerStay(engine::Collider& other) override;
+
+ private:
+  engine::Ref<engine::Transform> player_;
+  bool shownByRoute_ = false;  // the previous step showed this one: it stays shown
 };
 
 }  // namespace game

@@ -5,7 +5,15 @@
 
 namespace game {
 
-void WaypointGroup::Awake() {}
+const std::vector<engine::Ref<engine::Transform>>& WaypointGroup::Points() {
+  if (wayPoints.empty()) {
+    myTransform = transform();
+    for (engine::Transform* child : transform()->children()) wayPoints.emplace_back(child);
+  }
+  return wayPoints;
+}
+
+void WaypointGroup::Awake() { Points(); }
 
 TOVAK_REGISTER(WaypointGroup, engine::Component) {
   t.Field("drawWaypoints", &WaypointGroup::drawWaypoints);

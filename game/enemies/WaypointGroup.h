@@ -17,6 +17,10 @@ class WaypointGroup : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> wayPoints;
   engine::Ref<engine::Transform> myTransform;
 
+  // The route, gathered on first use: an enemy may ask for it before this group has woken
+  // (it sits later in the scene, or under an inactive parent).
+  const std::vector<engine::Ref<engine::Transform>>& Points();
+
   void Awake() override;
 };
 

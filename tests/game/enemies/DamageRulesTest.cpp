@@ -219,12 +219,12 @@ TEST_F(DamageRules, MorvekCounterFallsButNeverBelowZero) {
   } cases[] = {{5, 0, 4, "x4"}, {1, 0, 0, "x0"}, {0, 0, 0, "x0"}, {5, 1, 5, "untouched"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.before);
+    Enemy e = MakeEnemy("Morvek", 1, 0);
+    e.ai->morvek = true;
+    Wake(e);  // an enabled Morvek counts itself in: the counter is set after it woke
     SetPref(keys::Morveknumber, c.before);
     SetPref(keys::EndLevel, c.endLevel);
     morvekText->text = "untouched";
-    Enemy e = MakeEnemy("Morvek", 1, 0);
-    e.ai->morvek = true;
-    Wake(e);
     SetPref(keys::SurvivalMode, 1);  // the Morvek only loses hit points in survival
     Hit(e.damage, 1);
     SetPref(keys::SurvivalMode, 0);
