@@ -511,7 +511,9 @@ void ContentLibrary::RegisterResourceKind(std::string folder, ResourceChecker ch
 
 std::size_t ContentLibrary::CheckOtherResources() {
   std::size_t bad = 0;
-  for (const auto& [folder, check] : ResourceKinds()) {
+  for (const auto& kind : ResourceKinds()) {
+    const std::string& folder = kind.first;
+    const ResourceChecker& check = kind.second;  // a named reference: lambdas may capture it
     if (root_.empty()) continue;
     bad += ListJsonFiles(root_ / "resources" / folder, true, [&](const fs::path& file) {
       std::string problem;

@@ -54,6 +54,11 @@ float NavMeshAgent::remainingDistance() const { return system_ ? system_->Remain
 
 bool NavMeshAgent::pathPending() const { return system_ && system_->PathPending(*this); }
 
+// An agent placed before it woke and deleted without ever waking gets no OnDestroy.
+NavMeshAgent::~NavMeshAgent() {
+  if (system_) system_->Unregister(*this);
+}
+
 void NavMeshAgent::OnEnable() {
   if (auto* nav = game().Find<NavSystem>()) nav->Register(*this);
 }

@@ -48,6 +48,7 @@ class NavMeshAgent final : public Component {
   bool isOnNavMesh() const { return slot_ >= 0; }
   NavMeshPathStatus pathStatus() const { return pathStatus_; }
 
+  ~NavMeshAgent() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -27,6 +27,9 @@ constexpr float kArriveEpsilon = 0.05f;
 // point in finite time (it then brakes from at most this).
 constexpr float kMinBrakingSpeed = 0.3f;
 constexpr int kInitialCapacity = 64;
+// Meshes kept for their inputs: the current one and the few before it, so going back and
+// forth between scenes does not bake them again.
+constexpr std::size_t kCachedMeshes = 4;
 
 float Sane(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : lo; }
 
@@ -59,7 +62,10 @@ struct NavSystem::Impl {
 
   Game& game;
   std::shared_ptr<NavMeshData> mesh;
-  std::uint64_t meshKey = 0;  // hash of the input the current mesh was baked from
+  std::uint64_t meshKey = 0;  // hash of the input the current mesh was baked from; 0: not baked here
+  // Recently baked meshes by input hash, the most recent first.
+  std::vector<std::pair<std::uint64_t, std::shared_ptr<NavMeshData>>> cache;
+  int builds = 0;
   dtCrowd* crowd = nullptr;
   int capacity = 0;
   int placed = 0;
@@ -324,7 +330,20 @@ NavSystem::~NavSystem() {
 NavMeshData* NavSystem::navMesh() const { return impl_->mesh.get(); }
 int NavSystem::agentCount() const { return static_cast<int>(impl_->agents.size()); }
 
+int NavSystem::buildCount() const { return impl_->builds; }
+
+void NavSystem::SceneBuilt(Scene&) { Bake(); }
+
 void NavSystem::SceneLoaded(Scene&) { Bake(); }
+
+void NavSystem::BeforeAwake(const std::vector<GameObject*>& objects) {
+  if (!impl_->mesh) return;  // the agent's own OnEnable registers it
+  for (GameObject* o : objects) {
+    if (!o->activeInHierarchy()) continue;
+    for (NavMeshAgent* a : o->GetComponents<NavMeshAgent>())
+      if (a->enabled()) Register(*a);
+  }
+}
 
 bool NavSystem::Bake() {
   NavMeshBuildSettings settings;
@@ -361,18 +380,29 @@ bool NavSystem::Bake(const NavMeshSource& source, const NavMeshBuildSettings& se
     std::memcpy(&bits, &v, sizeof bits);
     key = (key ^ bits) * 1099511628211ull;
   }
-  if (impl_->mesh && key == impl_->meshKey) {
-    SetNavMesh(impl_->mesh);
-    return true;
+  Impl& m = *impl_;
+  if (m.mesh && key == m.meshKey) return true;  // installed, with every agent on it
+  auto hit = std::find_if(m.cache.begin(), m.cache.end(), [&](const auto& e) { return e.first == key; });
+  std::shared_ptr<NavMeshData> mesh;
+  if (hit != m.cache.end()) {
+    mesh = hit->second;
+    std::rotate(m.cache.begin(), hit, hit + 1);
+  } else {
+    mesh = NavMeshBuilder::Build(source, settings);
+    ++m.builds;
+    if (mesh) {
+      m.cache.insert(m.cache.begin(), {key, mesh});
+      if (m.cache.size() > kCachedMeshes) m.cache.pop_back();
+    }
   }
-  std::shared_ptr<NavMeshData> mesh = NavMeshBuilder::Build(source, settings);
   SetNavMesh(mesh);
-  impl_->meshKey = mesh ? key : 0;
+  m.meshKey = mesh ? key : 0;
   return mesh != nullptr;
 }
 
 void NavSystem::SetNavMesh(std::shared_ptr<NavMeshData> mesh) {
   Impl& m = *impl_;
+  m.meshKey = 0;  // a bake sets it again for the mesh it installs
   for (NavMeshAgent* a : m.agents) a->slot_ = -1;  // the old crowd goes with its slots
   dtFreeCrowd(m.crowd);
   m.crowd = nullptr;
@@ -484,13 +514,22 @@ void NavSystem::AfterUpdate(float dt, float) {
   // (kept from frame to frame, so that copying does not allocate).
   std::vector<NavMeshAgent*>& order = m.order;
   order.assign(m.agents.begin(), m.agents.end());
-  for (NavMeshAgent* a : order) m.Prepare(*a);
+  for (NavMeshAgent*& a : order) {
+    // Placed ahead of its wake-up, then switched off before it came (an earlier component
+    // deactivated the object): it never enabled, so it leaves here.
+    if (!a->isActiveAndEnabled()) {
+      Unregister(*a);
+      a = nullptr;
+      continue;
+    }
+    m.Prepare(*a);
+  }
   // Game time only: at time scale 0 nothing steps, not even the push between agents.
   if (!(dt > 0) || !m.crowd) return;
   const int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep)));
   for (int i = 0; i < steps; ++i) m.crowd->update(dt / static_cast<float>(steps), nullptr);
   for (NavMeshAgent* a : order)
-    if (a->slot_ >= 0) m.Apply(*a, dt);
+    if (a && a->slot_ >= 0) m.Apply(*a, dt);
 }
 
 }  // namespace engine

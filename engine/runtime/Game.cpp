@@ -275,6 +275,8 @@ void Game::EndActivationBatch() {
   objs.swap(batchObjects_);
   std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
   for (GameObject* o : objs) o->hooksDeferred_ = false;
+  if (!objs.empty())
+    for (auto& s : systems_) s->BeforeAwake(objs);
   for (auto& r : refs) {
     GameObject* o = r.get();
     if (!o) continue;
@@ -628,15 +630,28 @@ Scene& Game::ResetScene(std::string name) {
 bool Game::LoadSceneNow(std::string_view name) {
   MakeCurrent();
   Scene& scene = ResetScene(std::string(name));
-  bool ok = content_->LoadSceneInto(scene, name);
-  NotifySceneLoaded();
-  return ok;
+  return BuildScene(scene, [&] { return content_->LoadSceneInto(scene, name); });
 }
 
 bool Game::LoadSceneValueNow(const Value& value, std::string name, const std::string& source) {
   MakeCurrent();
   Scene& scene = ResetScene(std::move(name));
-  bool ok = content_->LoadSceneValue(scene, value, source);
+  return BuildScene(scene, [&] { return content_->LoadSceneValue(scene, value, source); });
+}
+
+bool Game::BuildScene(Scene& scene, const std::function<bool()>& load) {
+  // The loader's own batch nests in this one, so the systems see the whole scene (the
+  // navigation mesh is baked from its colliders) before any of its hooks run.
+  BeginActivationBatch();
+  bool ok = false;
+  try {
+    ok = load();
+  } catch (...) {
+    EndActivationBatch();
+    throw;
+  }
+  for (auto& s : systems_) s->SceneBuilt(scene);
+  EndActivationBatch();
   NotifySceneLoaded();
   return ok;
 }

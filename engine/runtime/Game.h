@@ -36,6 +36,13 @@ class GameSystem {
   virtual void Animate(float /*dt*/) {}                            // phase 7
   virtual void AfterAnimate(float /*dt*/) {}  // phase 7, once every system's Animate ran (the posed scene)
   virtual void Render() {}                                         // phase 9
+  // A scene load has created every object of the scene and set every field and reference
+  // (colliders know their shapes and places), and no Awake or OnEnable of the scene has run.
+  virtual void SceneBuilt(Scene&) {}
+  // The outermost activation batch is closing (a scene load, a prefab instance, Instantiate):
+  // these objects are about to get Awake and OnEnable, in this order; their fields are set.
+  virtual void BeforeAwake(const std::vector<GameObject*>& /*objects*/) {}
+  // After the scene's Awake and OnEnable ran (Start comes on the next frame).
   virtual void SceneLoaded(Scene&) {}
   virtual void FrameEnd() {}                                       // phase 10, after destroys
 };
@@ -46,7 +53,8 @@ class GameSystem {
 enum class SystemOrder : int {
   // Phase 4 alone; its pass over moved static colliders follows every Animate in phase 7.
   Physics = 100,
-  // Bakes the navigation mesh when a scene loads; moves agents in phase 6, before Tween.
+  // Bakes the navigation mesh when a scene is built, before its Awake; moves agents in
+  // phase 6, before Tween.
   Navigation = 300,
   // Mixes at frame end (phase 10), before the GUI closes its pass.
   Audio = 500,
@@ -162,7 +170,8 @@ class Game final : public World {
   // Loads a scene given as a value (an inline scene) at once, systems notified as for a file.
   bool LoadSceneValueNow(const Value& scene, std::string name, const std::string& source);
   // Replaces the active scene with an empty one of that name (no systems are told: a scene
-  // built in code calls NotifySceneLoaded when it is complete).
+  // built in code calls NotifySceneLoaded when it is complete; its objects woke as they
+  // were made, so SceneBuilt is not called for it).
   Scene& ResetScene(std::string name);
   void NotifySceneLoaded();
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
@@ -244,6 +253,7 @@ class Game final : public World {
                         std::unordered_map<const Object*, Object*>& map);
   void CollectDead(GameObject* go);
   void LoadPending();
+  bool BuildScene(Scene& scene, const std::function<bool()>& load);
   void UnloadScene(Scene& s);
   void Dispatch(std::vector<Component*>& list, void (Component::*hook)());
 

@@ -406,9 +406,32 @@ class Run {
       if (!a->isList()) throw BadStep{where + ": \"args\" must be a list"};
       args = a->asList();
     }
+    for (std::size_t i = 0; i < args.size(); ++i) args[i] = Referenced(args[i], where + ": argument " + std::to_string(i + 1));
     Value result;
     std::string err = m->invoke(*c, args, &result);
     if (!err.empty()) throw BadStep{where + ": " + c->type().name + "." + method + ": " + err};
+  }
+
+  // A call argument {"ref": path[, "component": type]} becomes the object (or that component
+  // of it) the path names now; the method's parameter then takes the object, its transform
+  // or its component of the parameter's type. A path that names nothing is an error of the
+  // step, never a null passed on; null stays null. Lists are resolved element by element.
+  Value Referenced(const Value& v, const std::string& where) const {
+    if (v.isList()) {
+      Value::List out;
+      out.reserve(v.asList().size());
+      for (std::size_t i = 0; i < v.asList().size(); ++i)
+        out.push_back(Referenced(v.asList()[i], where + " element " + std::to_string(i + 1)));
+      return out;
+    }
+    if (v.type() != Value::Type::Ref) return v;
+    const RefPath& ref = v.asRef();
+    GameObject* go = FindObject(ref.path, where);
+    if (!go) throw BadStep{where + ": no object \"" + ref.path + "\""};
+    if (ref.component.empty()) return Value(go);
+    Component* c = go->GetComponent(ref.component);
+    if (!c) throw BadStep{where + ": object \"" + go->path() + "\" has no component " + ref.component};
+    return Value(c);
   }
 
   void Set(const Value& arg, const std::string& where) {
