@@ -1,7 +1,9 @@
 // Physics costs. Budgets: 10 000 raycasts (50 m) into a level of 1 000 static colliders
 // ≤ 10 ms (the Time column of BM_Raycasts10k/enclosed:1, ms per batch; enclosed:0 is the
 // same props floating in the open, for comparison), and one physics step of 200 awake
-// bodies in a pile ≤ 1 ms (BM_Step200Bodies, ms per step).
+// bodies in a pile ≤ 1 ms (BM_Step200Bodies, ms per step). BM_SightSphereCast: one sight
+// test as enemies poll it (µs per cast), a sphere cast from inside the player's capsule
+// against the static layer, among enemies of many kinematic body parts.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -122,5 +124,40 @@ void BM_RaycastAfterMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RaycastAfterMove)->Unit(benchmark::kMicrosecond);
+
+// The level of BM_Raycasts10k with a player capsule and 40 enemies of 25 kinematic body
+// parts each (1 000 parts) standing between the player and the far wall; the sight cast
+// starts inside the player's capsule and looks for static colliders only.
+void BM_SightSphereCast(benchmark::State& state) {
+  constexpr int kStatic = 0, kEnemy = 9, kPlayer = 11;
+  Game game;
+  GameObject* player = game.CreateObject("Player");
+  player->SetLayer(kPlayer);
+  player->transform()->SetPosition({0, 1, -45});
+  auto* capsule = player->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.4f;
+  capsule->height = 1.8f;
+  player->AddComponent<Rigidbody>()->isKinematic = true;
+  for (int e = 0; e < 40; ++e) {
+    GameObject* enemy = game.CreateObject("Enemy");
+    enemy->SetLayer(kEnemy);
+    enemy->transform()->SetPosition({(e % 8) * 2.0f - 7, 0, -40.0f + (e / 8) * 2.0f});
+    for (int p = 0; p < 25; ++p) {
+      GameObject* part = game.CreateObject("Part", enemy->transform());
+      part->SetLayer(kEnemy);
+      part->transform()->SetLocalPosition({(p % 5) * 0.1f - 0.2f, 0.2f + (p / 5) * 0.35f, 0});
+      part->AddComponent<SphereCollider>()->radius = 0.12f;
+      part->AddComponent<Rigidbody>()->isKinematic = true;
+    }
+  }
+  BuildStaticScene(game, true);
+  PhysicsWorld* world = game.Find<PhysicsWorld>();
+  RaycastHit hit;
+  int hits = 0;
+  for (auto _ : state)
+    hits += world->SphereCast({0, 1.6f, -45}, 0.3f, {0, 0, 1}, &hit, 60, 1 << kStatic, QueryTriggerInteraction::Ignore);
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_SightSphereCast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

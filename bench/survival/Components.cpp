@@ -6,6 +6,7 @@
 
 #include "bench/survival/Stats.h"
 #include "engine/runtime/Game.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -64,10 +65,53 @@ engine::Routine Shooter::Fire() {
   }
 }
 
+// ---- PathWalker ----
+
+void PathWalker::Awake() {
+  body_ = GetComponent<engine::Rigidbody>();
+  hunter_ = GetComponent<Hunter>();
+}
+
+bool PathWalker::Plan(const Vector3& slot) {
+  next_ = 0;
+  if (!engine::NavMesh::CalculatePath(transform()->position(), slot, engine::NavMesh::AllAreas, path_)) return false;
+  next_ = path_.corners.size() > 1 ? 1 : path_.corners.size();
+  return true;
+}
+
+void PathWalker::FixedUpdate() {
+  if (!hunter_ || !hunter_->target || next_ >= path_.corners.size()) return;
+  const Vector3 here = transform()->position();
+  const Vector3 slot = hunter_->SlotAround(hunter_->target->position());
+  const float dx = here.x - slot.x, dz = here.z - slot.z;
+  if (dx * dx + dz * dz < arriveDistance * arriveDistance) return;
+  // The level is flat: walk on x and z, keep the height.
+  float x = here.x, z = here.z, left = speed * engine::Time::deltaTime();
+  while (left > 0 && next_ < path_.corners.size()) {
+    const Vector3& c = path_.corners[next_];
+    const float vx = c.x - x, vz = c.z - z;
+    const float len = std::sqrt(vx * vx + vz * vz);
+    if (len <= left) {
+      x = c.x;
+      z = c.z;
+      left -= len;
+      ++next_;
+    } else {
+      x += vx * (left / len);
+      z += vz * (left / len);
+      left = 0;
+    }
+  }
+  const Vector3 to(x, here.y, z);
+  if (body_) body_->MovePosition(to);
+  else transform()->SetPosition(to);
+}
+
 // ---- Hunter ----
 
 void Hunter::Start() {
   agent_ = GetComponent<engine::NavMeshAgent>();
+  walker_ = GetComponent<PathWalker>();
   StartRoutine("Hunt", Hunt());
 }
 
@@ -94,16 +138,17 @@ Vector3 Hunter::SlotAround(const Vector3& feet) const {
 
 void Hunter::Poll() {
   RunStats& stats = *RunStats::Current();
-  if (!target || !agent_) return;
+  if (!target || (!agent_ && !walker_)) return;
   const Vector3 feet = target->position();
   bool planned;
   {
     ScopedPhase timed(stats.frame.navigation);
-    planned = agent_->SetDestination(SlotAround(feet));
+    planned = walker_ ? walker_->Plan(SlotAround(feet)) : agent_->SetDestination(SlotAround(feet));
   }
   if (planned) {
     ++stats.counts.replans;
-    if (agent_->pathStatus() == engine::NavMeshPathStatus::PathPartial) ++stats.counts.partialPaths;
+    const engine::NavMeshPathStatus status = walker_ ? walker_->path().status : agent_->pathStatus();
+    if (status == engine::NavMeshPathStatus::PathPartial) ++stats.counts.partialPaths;
   } else {
     ++stats.counts.pathFailures;
   }
@@ -198,6 +243,11 @@ TOVAK_REGISTER(Hunter, engine::Component) {
   t.Field("index", &Hunter::index);
   t.Field("pollInterval", &Hunter::pollInterval);
   t.Method("Hunt", &Hunter::Hunt);
+}
+
+TOVAK_REGISTER(PathWalker, engine::Component) {
+  t.Field("speed", &PathWalker::speed);
+  t.Field("arriveDistance", &PathWalker::arriveDistance);
 }
 
 // First of every FixedUpdate, so the movement bracket covers them all.

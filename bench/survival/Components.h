@@ -4,6 +4,8 @@
 //  - TargetMover: the hunted capsule, driven round a circle each physics step.
 //  - Shooter: on the target, fires a ray ten times a second and pushes boxes it hits.
 //  - Hunter: on each agent, re-targets its slot near the target and looks for it.
+//  - PathWalker: beside a Hunter in place of a NavMeshAgent, plans the straight route
+//    to the slot on each re-target and walks its corners at a constant speed each step.
 //  - FixedPhaseProbe: first in the FixedUpdate order, marks where a fixed step begins.
 // InstallPhaseProbes adds the engine systems that bracket the physics step, the
 // after-animation transform sync and the navigation update (see RunStats).
@@ -12,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/nav/NavMeshPath.h"
 #include "engine/routine/Routine.h"
 
 namespace engine {
@@ -54,6 +57,27 @@ class Shooter final : public engine::Component {
   engine::Routine Fire();
 };
 
+class Hunter;
+
+class PathWalker final : public engine::Component {
+ public:
+  float speed = 3.5f;         // m/s along the corners
+  float arriveDistance = 0.3f;  // m: no step while this close to the own slot
+
+  void Awake() override;
+  void FixedUpdate() override;
+  // Plans the route from where the agent stands to `slot`; false when there is none
+  // (the agent then stands).
+  bool Plan(const engine::Vector3& slot);
+  const engine::NavMeshPath& path() const { return path_; }
+
+ private:
+  engine::Rigidbody* body_ = nullptr;
+  Hunter* hunter_ = nullptr;
+  engine::NavMeshPath path_;  // reused: its corner list keeps its storage
+  std::size_t next_ = 0;      // the corner being walked to
+};
+
 class Hunter final : public engine::Component {
  public:
   int index = 0;                   // slot and poll group
@@ -74,6 +98,7 @@ class Hunter final : public engine::Component {
  private:
   void Poll();
   engine::NavMeshAgent* agent_ = nullptr;
+  PathWalker* walker_ = nullptr;
 };
 
 class FixedPhaseProbe final : public engine::Component {

@@ -36,14 +36,17 @@ struct Options {
   int n = 50;
   double seconds = 60;
   int fps = 60;
+  bool steerPath = false;    // walk the straight route's corners instead of the crowd's steering
   double warmupSeconds = 2;  // frames before this are left out of the allocation count
   std::filesystem::path layout = std::filesystem::path(TOVAK_SOURCE_DIR) / "bench/data/survival-layout.json";
 };
 
 void Usage(std::FILE* to) {
   std::fprintf(to,
-               "usage: survival [--n N] [--seconds S] [--layout FILE]\n"
+               "usage: survival [--n N] [--seconds S] [--steer crowd|path] [--layout FILE]\n"
                "  --n N        agents (1 .. spawn points in the layout; default 50)\n"
+               "  --steer M    crowd: navigation agents steered by the crowd (default);\n"
+               "               path: each re-target plans the straight route, agents walk its corners\n"
                "  --seconds S  simulated seconds at 60 frames a second (default 60)\n"
                "  --layout F   level layout (default bench/data/survival-layout.json)\n");
 }
@@ -81,6 +84,12 @@ int ParseOptions(int argc, char** argv, Options& o) {
         return 2;
       }
       o.seconds = x;
+    } else if (a == "--steer") {
+      if (v != "crowd" && v != "path") {
+        std::fprintf(stderr, "survival: --steer wants crowd or path, got \"%s\"\n", argv[i]);
+        return 2;
+      }
+      o.steerPath = v == "path";
     } else if (a == "--layout") {
       o.layout = std::filesystem::path(std::string(v));
     } else {
@@ -216,14 +225,21 @@ int main(int argc, char** argv) {
     go->SetLayer(kAgentLayer);
     go->transform()->SetPosition(layout.agentSpawns[static_cast<std::size_t>(i)]);
     AddCapsuleBody(go);
-    auto* agent = go->AddComponent<engine::NavMeshAgent>();
-    agent->speed = 3.5f;
-    agent->radius = 0.4f;
-    agent->height = 1.8f;
-    agent->stoppingDistance = 0.3f;
+    if (!opt.steerPath) {
+      auto* agent = go->AddComponent<engine::NavMeshAgent>();
+      agent->speed = 3.5f;
+      agent->radius = 0.4f;
+      agent->height = 1.8f;
+      agent->stoppingDistance = 0.3f;
+    }
     auto* hunter = go->AddComponent<bench::Hunter>();
     hunter->index = i;
     hunter->target = target->transform();
+    if (opt.steerPath) {
+      auto* walker = go->AddComponent<bench::PathWalker>();
+      walker->speed = 3.5f;
+      walker->arriveDistance = 0.3f;
+    }
   }
   game.CreateObject("PhaseProbe")->AddComponent<bench::FixedPhaseProbe>();
 
@@ -274,15 +290,16 @@ int main(int argc, char** argv) {
                       detour = steadyTo.detour - steadyFrom.detour;
 
   std::printf(
-      "{\"n\":%d,\"frames\":%d,\"steps\":%llu,\"mean_us\":%.1f,\"median_us\":%.1f,\"p95_us\":%.1f,\"max_us\":%.1f,"
+      "{\"n\":%d,\"steer\":\"%s\",\"frames\":%d,\"steps\":%llu,\"mean_us\":%.1f,\"median_us\":%.1f,"
+      "\"p95_us\":%.1f,\"p99_us\":%.1f,\"max_us\":%.1f,"
       "\"wall_s\":%.3f,\"rss_start_kib\":%ld,\"rss_peak_kib\":%ld,\"bake_ms\":%.1f,\"navmesh_polygons\":%d,"
       "\"breakdown_us\":{\"navigation\":%.1f,\"rays\":%.1f,\"movement\":%.1f,\"physics_step\":%.1f,\"rest\":%.1f},"
       "\"counts\":{\"replans\":%lld,\"partial_paths\":%lld,\"path_failures\":%lld,\"sight_rays\":%lld,"
       "\"visible_sight_rays\":%lld,\"shots\":%lld,\"box_hits\":%lld},"
       "\"boxes_awake_at_end\":%d,\"steady_allocations\":{\"frames\":%d,\"operator_new\":%s,\"bullet\":%llu,\"detour\":%llu,"
       "\"per_frame\":%.3f}}\n",
-      opt.n, frames, static_cast<unsigned long long>(game.time().fixedStepCount), mean, median, at(0.95),
-      Us(sorted.back()), wallS, rssStart, rssPeak, bakeMs, mesh ? mesh->polygonCount() : 0, nav, rays, move, phys,
+      opt.n, opt.steerPath ? "path" : "crowd", frames, static_cast<unsigned long long>(game.time().fixedStepCount),
+      mean, median, at(0.95), at(0.99), Us(sorted.back()), wallS, rssStart, rssPeak, bakeMs, mesh ? mesh->polygonCount() : 0, nav, rays, move, phys,
       rest, static_cast<long long>(c.replans), static_cast<long long>(c.partialPaths),
       static_cast<long long>(c.pathFailures), static_cast<long long>(c.sightRays),
       static_cast<long long>(c.visibleSightRays), static_cast<long long>(c.shots), static_cast<long long>(c.boxHits),

@@ -359,11 +359,14 @@ void PhysicsWorld::Impl::SyncForQuery(bool allStatics) {
   BuildPending();
   // Everything a sync reads is a transform; when none changed since the last one, every
   // stamp still matches and the walk over all bodies can be skipped.
+  // A pass over every static collider right after a query's sync (as after animation)
+  // need not read the bodies again either.
   const std::uint64_t changes = Transform::changeCount();
-  if (changes == syncedAllAt || (!allStatics && changes == syncedHotAt)) return;
+  const bool bodiesRead = changes == syncedHotAt;
+  if (changes == syncedAllAt || (!allStatics && bodiesRead)) return;
   TakeMovedStatics();
-  for (auto& bp : bodies) {
-    BodyProxy& b = *bp;
+  for (std::size_t i = 0, n = bodiesRead ? 0 : bodies.size(); i < n; ++i) {
+    BodyProxy& b = *bodies[i];
     for (ColliderProxy* r : b.riders)
       if (!r->stamp.Same(r->collider->transform(), nullptr)) PlaceOwnObject(*r);
     if (b.stamp.Same(b.rb->transform(), nullptr)) continue;

@@ -46,6 +46,33 @@ const ContactHook& HookFor(PhysicsWorld::Impl::Phase phase, bool trigger) {
   return kContactHooks[static_cast<int>(phase)][trigger ? 1 : 0];
 }
 
+// Whether a contact of this object would reach anyone: a component of it overrides one of
+// the contact hooks.
+bool HasContactHooks(const GameObject* go) {
+  for (const auto& c : go->components())
+    if (c->type().hasContactHooks) return true;
+  return false;
+}
+
+// The objects a contact of this collider is delivered to (see Deliver).
+bool Listens(const ColliderProxy& p) {
+  const GameObject* own = p.collider->gameObject();
+  if (HasContactHooks(own)) return true;
+  const GameObject* body = p.body ? p.body->rb->gameObject() : nullptr;
+  return body && body != own && HasContactHooks(body);
+}
+
+// Whether any collider a Bullet object stands for has a listener.
+bool ObjectListens(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagCollider) return Listens(*static_cast<const ColliderProxy*>(o->getUserPointer()));
+  if (o->getUserIndex() != kTagBody) return false;
+  const auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
+  if (HasContactHooks(b->rb->gameObject())) return true;
+  for (const ColliderProxy* p : b->parts)
+    if (HasContactHooks(p->collider->gameObject())) return true;
+  return false;
+}
+
 }  // namespace
 
 std::ptrdiff_t PairList::Find(std::pair<std::uint64_t, std::uint64_t> key) const {
@@ -65,7 +92,8 @@ void PhysicsWorld::Impl::GatherAndDispatch() {
 void PhysicsWorld::Impl::GatherPairs(PairList& now) {
   // Every touching point of this step, in runs of one collider pair; sorted by pair (then
   // by encounter order) they give the pairs in the fixed order of the callbacks. All lists
-  // here are members reused from step to step: a steady scene allocates nothing.
+  // here are members reused from step to step: a steady scene allocates nothing. Pairs
+  // whose sides have no component with a contact hook are left out: nobody would hear them.
   gathered.clear();
   gatheredPoints.clear();
   const int n = dispatcher->getNumManifolds();
@@ -74,6 +102,7 @@ void PhysicsWorld::Impl::GatherPairs(PairList& now) {
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
     if (m->getNumContacts() == 0 || !ObjectsMayPair(o0, o1)) continue;
+    if (!ObjectListens(o0) && !ObjectListens(o1)) continue;
     for (int k = 0; k < m->getNumContacts(); ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       ColliderProxy* c0 = Resolve(o0, pt.m_index0, pt.m_partId0);

@@ -16,8 +16,14 @@ struct QueryFilter {
   const PhysicsWorld::Impl* impl;
   int mask;
   bool triggers;
+  // Before any shape test: a body is worth testing when one of its parts may be reported
+  // (a hit on a compound is then resolved to its part and checked again).
   bool AcceptObject(const btCollisionObject* o) const {
-    if (o->getUserIndex() == kTagBody) return true;  // its parts are checked one by one
+    if (o->getUserIndex() == kTagBody) {
+      for (const ColliderProxy* p : static_cast<const BodyProxy*>(o->getUserPointer())->parts)
+        if (Accept(p)) return true;
+      return false;
+    }
     if (o->getUserIndex() != kTagCollider) return false;
     return Accept(static_cast<const ColliderProxy*>(o->getUserPointer()));
   }
@@ -40,8 +46,10 @@ struct Candidate {
 // Keeps the nearest hit of each collider (all) or the nearest overall.
 void Keep(std::vector<Candidate>& hits, bool all, const Candidate& c) {
   if (!all) {
+    // On a tie the collider registered first wins, whatever order the objects came in.
     if (hits.empty()) hits.push_back(c);
-    else if (c.fraction < hits[0].fraction) hits[0] = c;
+    else if (c.fraction < hits[0].fraction || (c.fraction == hits[0].fraction && c.proxy->order < hits[0].proxy->order))
+      hits[0] = c;
     return;
   }
   for (Candidate& h : hits)
@@ -97,11 +105,6 @@ struct RayWalker {
   void Visit(btCollisionObject* obj) {
     if (collector.m_closestHitFraction == 0) return;
     if (!collector.needsCollision(obj->getBroadphaseHandle())) return;
-    // A one-collider body on a layer the mask leaves out is not worth the shape test.
-    if (obj->getUserIndex() == kTagBody) {
-      const auto* b = static_cast<const BodyProxy*>(obj->getUserPointer());
-      if (b->parts.size() == 1 && !collector.filter.Accept(b->parts[0])) return;
-    }
     const btCollisionShape* shape = obj->getCollisionShape();
     if (IsPrimitive(shape)) {
       const btTransform inv = obj->getWorldTransform().inverse();
@@ -156,6 +159,29 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
   std::vector<ColliderProxy*> skip_;
   std::vector<Candidate> hits;
 };
+
+// Every object a sphere swept from `from` to `to` may meet, through the query trees, nearest
+// box first: once the nearest hit is known, objects whose boxes the sphere reaches only
+// beyond it are not tested.
+void WalkSweep(PhysicsWorld::Impl& m, btSphereShape& sphere, float radius, const btVector3& from, const btVector3& to,
+               SweepCollector& collector) {
+  m.PrepareRayTrees();
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  const btVector3 delta = to - from;
+  auto visit = [&](btCollisionObject* o) {
+    if (collector.m_closestHitFraction == 0 || !collector.needsCollision(o->getBroadphaseHandle())) return;
+    btCollisionWorld::objectQuerySingle(&sphere, fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(),
+                                        collector, 0);
+  };
+  auto best = [&] { return collector.all ? 1.0f : collector.m_closestHitFraction; };
+  m.staticTree.Walk(from, delta, visit, best, radius);
+  const btVector3 grow(radius, radius, radius);
+  for (ColliderProxy* p : m.loose) {
+    const btBroadphaseProxy* bp = p->object->getBroadphaseHandle();
+    if (SegmentMeetsBox(from, delta, bp->m_aabbMin - grow, bp->m_aabbMax + grow, best())) visit(p->object.get());
+  }
+  m.movingTree.Walk(from, delta, visit, best, radius);
+}
 
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
   OverlapCollector(QueryFilter f, const btCollisionObject* probe, bool first) : filter(f), probe_(probe), first_(first) {}
@@ -324,7 +350,7 @@ std::vector<RaycastHit> PhysicsWorld::SweepSphere(const Vector3& origin, float r
   for (Collider* c : OverlapSphere(origin, radius, layerMask, triggers)) skip.push_back(c->proxy_);
   btSphereShape sphere(radius);
   SweepCollector cb({impl_.get(), layerMask, HitTriggers(*this, triggers)}, all, std::move(skip));
-  impl_->world->convexSweepTest(&sphere, ToBt(origin, IdentityQuaternion()), ToBt(origin + dir * length, IdentityQuaternion()), cb);
+  WalkSweep(*impl_, sphere, radius, ToBt(origin), ToBt(origin + dir * length), cb);
   return SortedHits(cb.hits, length);
 }
 

@@ -17,6 +17,9 @@ PhysicsWorld::Impl::Impl(Game& g) : game(g) {
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = MakeFilteringDispatcher(config.get(), this);
   broadphase = std::make_unique<btDbvtBroadphase>();
+  // A moved box only updates its place in the tree; the step finds the new pairs in one
+  // pass over both trees, instead of a search per box at every sync.
+  broadphase->m_deferedcollide = true;
   pairFilter = MakePairFilter(this);
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(pairFilter.get());
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

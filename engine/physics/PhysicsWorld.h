@@ -19,7 +19,8 @@
 // Contact callbacks go to every component of each side's object, and of the body's object
 // when the collider sits on a child; targets destroyed in the meantime are skipped.
 // Enter/Stay/Exit pairs are per collider pair, in a fixed order (by creation), so the same
-// inputs give the same calls. Trigger events need a body (kinematic counts) on one side;
+// inputs give the same calls. Only pairs with a component overriding a contact hook on
+// either side are kept: a listener added during a contact hears it begin at the next step. Trigger events need a body (kinematic counts) on one side;
 // collision events need a dynamic body on one side.
 #include <memory>
 #include <vector>

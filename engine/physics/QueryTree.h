@@ -33,9 +33,10 @@ class QueryTree {
   bool empty() const { return items_.empty(); }
 
   // Visits the leaves the segment from + t·delta (t in [0, 1]) passes through, nearest box
-  // first, skipping boxes entered beyond `best()` (which the visitor may lower).
+  // first, skipping boxes entered beyond `best()` (which the visitor may lower). With a
+  // margin, every box counts as grown by it on each side (a swept sphere of that radius).
   template <typename Visit, typename Best>
-  void Walk(const btVector3& from, const btVector3& delta, Visit&& visit, Best&& best) const;
+  void Walk(const btVector3& from, const btVector3& delta, Visit&& visit, Best&& best, float margin = 0) const;
 
  private:
   struct Node {
@@ -49,20 +50,23 @@ class QueryTree {
 };
 
 template <typename Visit, typename Best>
-void QueryTree::Walk(const btVector3& from, const btVector3& delta, Visit&& visit, Best&& best) const {
+void QueryTree::Walk(const btVector3& from, const btVector3& delta, Visit&& visit, Best&& best, float margin) const {
   if (nodes_.empty()) return;
-  float inv[3], org[3];
+  // The margin is folded into the origin: the near face of a grown box lies `margin`
+  // closer, its far face `margin` farther.
+  float inv[3], orgNear[3], orgFar[3];
   int lo[3];
   for (int i = 0; i < 3; ++i) {
     inv[i] = delta[i] == 0 ? BT_LARGE_FLOAT : 1.0f / delta[i];
-    org[i] = from[i];
     lo[i] = inv[i] < 0;
+    orgNear[i] = from[i] + (lo[i] ? -margin : margin);
+    orgFar[i] = from[i] + (lo[i] ? margin : -margin);
   }
   auto enter = [&](const Node& n, float limit) {
     float t0 = 0, t1 = limit;
     for (int i = 0; i < 3; ++i) {
-      const float a = ((lo[i] ? n.max[i] : n.min[i]) - org[i]) * inv[i];
-      const float b = ((lo[i] ? n.min[i] : n.max[i]) - org[i]) * inv[i];
+      const float a = ((lo[i] ? n.max[i] : n.min[i]) - orgNear[i]) * inv[i];
+      const float b = ((lo[i] ? n.min[i] : n.max[i]) - orgFar[i]) * inv[i];
       t0 = a > t0 ? a : t0;
       t1 = b < t1 ? b : t1;
     }
@@ -83,8 +87,20 @@ void QueryTree::Walk(const btVector3& from, const btVector3& delta, Visit&& visi
     if (e.t > limit) continue;
     const Node& n = nodes_[e.node];
     if (n.count > 0) {
-      for (int i = n.first; i < n.first + n.count; ++i)
-        if (items_[i].object) visit(items_[i].object);
+      // A leaf holds up to two items: their own boxes spare the shape test of one the
+      // segment passes by.
+      for (int i = n.first; i < n.first + n.count; ++i) {
+        const Item& it = items_[i];
+        if (!it.object) continue;
+        float t0 = 0, t1 = limit;
+        for (int k = 0; k < 3; ++k) {
+          const float a = ((lo[k] ? it.max[k] : it.min[k]) - orgNear[k]) * inv[k];
+          const float b = ((lo[k] ? it.min[k] : it.max[k]) - orgFar[k]) * inv[k];
+          t0 = a > t0 ? a : t0;
+          t1 = b < t1 ? b : t1;
+        }
+        if (t0 <= t1) visit(it.object);
+      }
       continue;
     }
     const float ta = enter(nodes_[n.first], limit);

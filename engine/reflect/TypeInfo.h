@@ -65,6 +65,9 @@ struct TypeInfo {
   bool registered = false;  // names itself in the registry (content may use it)
   // Which per-frame hooks the class overrides; only those get a place in dispatch lists.
   bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false, hasOnGUI = false;
+  // Overrides one of the trigger or collision hooks: the physics world gathers contacts
+  // only for objects that have such a component.
+  bool hasContactHooks = false;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
 

@@ -26,6 +26,14 @@ TypeInfo& MutableTypeOf() {
     t->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), Base>;
     t->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Base>;
     t->hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), Base>;
+    using TriggerHook = void (Component::*)(Collider&);
+    using CollisionHook = void (Component::*)(const Collision&);
+    t->hasContactHooks = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                         !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+                         !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook> ||
+                         !std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> ||
+                         !std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> ||
+                         !std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>;
     if constexpr (!std::is_same_v<T, Component>) t->base = &MutableTypeOf<Component>();
     return t;
   }();

@@ -154,6 +154,26 @@ class AI : public engine::Component, public EnemyBehaviour {
   engine::Component& behaviourComponent() override { return *this; }
   void MarkBrian() override { brian = true; }
 
+  // ---- Perception helpers (AIPerception.cpp) ----
+  // The player's parts perception reads; the enable step finds them, these fill what is
+  // still missing (an enemy asked before it was enabled, a rig without the behaviour).
+  void FindPerceptionParts();
+  // The player's lean object, or null.
+  engine::Transform* PlayerLeanObject() const;
+  // The enemy's eyes: its origin raised by eyeHeight along upVec.
+  engine::Vector3 EyePosition() const;
+
+ private:
+  // Hearing and leaning; true when the player was heard and this poll ends.
+  bool SensePlayer(float now);
+  void LookAtTarget(float now);
+  bool TargetIsEnemy() const;
+  bool IsOwnPart(const engine::RaycastHit& hit) const;
+  bool IsTargetPart(const engine::RaycastHit& hit) const;
+  bool IsPlayerBody(const engine::Collider* c) const;
+  float partsLookupTime_ = -1e9f;  // last search for missing player parts (a scene scan)
+
+ public:
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;

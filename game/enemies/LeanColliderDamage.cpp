@@ -2,10 +2,13 @@
 
 #include "engine/reflect/Reflect.h"
 #include "game/player/FPSPlayer.h"
+#include "game/player/PlayerContext.h"
 
 namespace game {
 
-void LeanColliderDamage::Start() {}
+void LeanColliderDamage::Start() {
+  if (!FPSPlayerComponent) FPSPlayerComponent = PlayerContext::Find(game()).vitals;
+}
 void LeanColliderDamage::ApplyDamage(float damage) {
   if (FPSPlayerComponent) FPSPlayerComponent->ApplyDamage(damage, nullptr, false);
 }

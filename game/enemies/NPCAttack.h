@@ -59,6 +59,13 @@ class NPCAttack : public engine::Component {
   void OnEnable() override;
   void Update() override;
   void LateUpdate() override;
+
+ private:
+  bool HasTarget() const;
+  engine::Vector3 AimPoint() const;
+  // Damage by the struck collider's layer: the player, an enemy body part, a prop.
+  void Strike(const engine::RaycastHit& hit);
+  void PlayShotSound();
 };
 
 }  // namespace game

@@ -30,7 +30,13 @@ class NPCRegistry : public engine::Component {
                          int myFaction);
   void MoveFolowingNpcs(engine::Vector3 position);
 
+  // Whether an enemy of `myFaction` picks enemies of `otherFaction` as targets.
+  static bool IsTargetFaction(int myFaction, int otherFaction);
+
   void Start() override;
+
+ private:
+  void FindPlayer();
 };
 
 }  // namespace game

@@ -15,6 +15,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/enemies/AI.h"
+#include "game/enemies/CharacterDamage.h"
+#include "game/enemies/LocationDamage.h"
+#include "game/enemies/NPCRegistry.h"
 #include "game/player/CameraControl.h"
 #include "game/player/FPSRigidBodyWalker.h"
 #include "game/player/HealthText.h"
@@ -36,6 +40,10 @@ using engine::Vector3;
 namespace {
 // A tap of the use button is shorter than this; so is the pause after a sprint.
 constexpr float kUseTapWindow = 0.4f;
+// The pointed spot friendly characters are sent to: the ground, this far at most.
+constexpr float kGroundRayLength = 500;
+constexpr float kGroundRayInterval = 0.5f;
+constexpr int kGroundRayMask = game::LayerBit(game::kPropLayer) | game::LayerBit(game::kGroundLayer);
 constexpr float kHitMarkerTime = 0.3f;
 constexpr float kPainFlashTime = 0.75f;
 
@@ -83,6 +91,7 @@ void FPSPlayer::Start() {
   input_ = GetComponent<InputControl>();
   walker_ = GetComponent<FPSRigidBodyWalker>();
   weapons_ = game().FindObjectOfType<PlayerWeapons>(true);
+  if (GameObject* manager = game().Find("NPC Manager")) NPCRegistryComponent = manager->GetComponent<NPCRegistry>();
   ironsights_ = game().FindObjectOfType<Ironsights>(true);
   cameraControl_ = game().FindObjectOfType<CameraControl>(true);
   Time::SetTimeScale(1);
@@ -187,7 +196,10 @@ void FPSPlayer::Update() {
   Crosshair(now);
   const bool busy = (ironsights_ && ironsights_->reloading) || (weapons_ && weapons_->switching) ||
                     (walker_ && walker_->holdingObject);
-  if (!busy) UseAction(now);
+  if (!busy)
+    UseAction(now);
+  else
+    canBackstab = false;
 }
 
 void FPSPlayer::ToggleMenu() {
@@ -332,14 +344,17 @@ void FPSPlayer::Crosshair(float now) {
 }
 
 void FPSPlayer::UseAction(float now) {
+  canBackstab = false;
   if (!input_) return;
   Transform* cam = CameraTransform();
   engine::Collider* under = nullptr;
   const bool sprintingForward = walker_ && walker_->canRun && input_->moveY > 0;
   const bool justSprinted = walker_ && now - walker_->sprintStopTime < kUseTapWindow;
-  if (cam && !sprintingForward && !justSprinted) {
-    Vector3 origin = cam->position();
-    const Vector3 dir = cam->forward();
+  Vector3 origin(0, 0, 0), dir(0, 0, 1);
+  const bool cast = cam && !sprintingForward && !justSprinted;
+  if (cast) {
+    origin = cam->position();
+    dir = cam->forward();
     if (cameraControl_ && cameraControl_->thirdPersonActive)
       origin += dir * (cameraControl_->zoomDistance + cameraControl_->currentDistance + 0.5f);
     const float reach = reachDistance + (walker_ ? walker_->playerHeightMod : 0.0f);
@@ -351,16 +366,58 @@ void FPSPlayer::UseAction(float now) {
     usePressTime_ = now;
     usePressCollider_ = under;
   }
-  const bool usable = under && under->CompareTag("Usable");
-  SetActiveIf(pickupReticle, usable);
   const bool tap = input_->usePressUp && now - usePressTime_ < kUseTapWindow;
-  if (!tap || !usable || usePressCollider_.get() != under) return;
+  AI* character = under ? EnemyOf(*under) : nullptr;
+  if (character && under->gameObject()->layer() == kEnemyPartLayer) canBackstab = CanBackstab(*character);
+  const bool friendly = character && character->factionNum == 1 && character->followOnUse && character->enabled();
+  const bool usable = under && under->CompareTag("Usable");
+  SetActiveIf(pickupReticle, usable || friendly);
+  if (cast && !under) {
+    if (tap) SendFollowersToGround(origin, dir, now);
+    return;
+  }
+  if (!tap || usePressCollider_.get() != under) return;
+  if (friendly) {
+    character->CommandNPC();
+    usePressTime_ = -10;
+    usePressCollider_ = nullptr;
+    return;
+  }
+  if (!usable) return;
   GameObject* target = under->gameObject();
   target->SendMessageUpwards("PickUpItem", engine::Value(gameObject()));
   target->SendMessageUpwards("ActivateObject");
   if (walker_) walker_->cancelSprint = true;
   usePressTime_ = -10;
   usePressCollider_ = nullptr;
+}
+
+AI* FPSPlayer::EnemyOf(const engine::Collider& c) {
+  const GameObject* go = c.gameObject();
+  if (const auto* part = go->GetComponent<LocationDamage>())
+    if (AI* owner = part->AIComponent.get()) return owner;
+  return go->GetComponentInParent<AI>();
+}
+
+bool FPSPlayer::CanBackstab(const AI& enemy) {
+  if (!enemy.isActiveAndEnabled() || !enemy.playerIsBehind) return false;
+  const CharacterDamage* vitals = enemy.CharacterDamageComponent.get();
+  if (!vitals) vitals = enemy.GetComponent<CharacterDamage>();
+  return !vitals || vitals->hitPoints > 0;
+}
+
+void FPSPlayer::SendFollowersToGround(const Vector3& origin, const Vector3& dir, float now) {
+  if (now - lastGroundRayTime_ < kGroundRayInterval) return;
+  lastGroundRayTime_ = now;
+  if (!NPCRegistryComponent) {
+    GameObject* manager = game().Find("NPC Manager");
+    NPCRegistryComponent = manager ? manager->GetComponent<NPCRegistry>() : nullptr;
+  }
+  if (!NPCRegistryComponent) return;
+  engine::RaycastHit ground;
+  if (engine::Physics::Raycast(origin, dir, ground, kGroundRayLength, kGroundRayMask,
+                               engine::QueryTriggerInteraction::Ignore))
+    NPCRegistryComponent->MoveFolowingNpcs(ground.point);
 }
 
 // ---------------------------------------------------------------- damage and healing
@@ -674,6 +731,7 @@ TOVAK_REGISTER(FPSPlayer, engine::Component) {
   t.Field("hitMarker", &FPSPlayer::hitMarker);
   // Runtime state: vitals and bullet time as they run.
   t.State("WeaponBehaviorComponent", &FPSPlayer::WeaponBehaviorComponent);  // set by the weapon holder
+  t.State("NPCRegistryComponent", &FPSPlayer::NPCRegistryComponent);
   t.State("timeLastDamaged", &FPSPlayer::timeLastDamaged);
   t.State("dead", &FPSPlayer::dead);
   t.State("bulletTimeActive", &FPSPlayer::bulletTimeActive);

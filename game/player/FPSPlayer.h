@@ -20,7 +20,9 @@ class Transform;
 
 namespace game {
 
+class AI;
 class CameraControl;
+class NPCRegistry;
 class FPSRigidBodyWalker;
 class HealthText;
 class HungerText;
@@ -89,6 +91,8 @@ class FPSPlayer : public engine::Component {
   engine::Ref<engine::GameObject> bulletON, bulletOFF;
   engine::Ref<engine::GameObject> ammoGuiObj;  // template of the weapons' ammunition display
   engine::Ref<WeaponBehavior> WeaponBehaviorComponent;  // the held weapon, set by the holder
+  // The registry on the object "NPC Manager", found on the first frame.
+  engine::Ref<NPCRegistry> NPCRegistryComponent;
   engine::Ref<engine::GameObject> minigun, rpg;  // HUD icons shown when weapons 15 and 16 are picked up
   engine::Ref<engine::GameObject> blockParticles;
   float blockParticlesPos = 0.5f;
@@ -143,6 +147,11 @@ class FPSPlayer : public engine::Component {
   void Aiming(float now);
   void Crosshair(float now);
   void UseAction(float now);
+  // The character a collider belongs to: its body part's owner, else an AI above it.
+  static AI* EnemyOf(const engine::Collider& c);
+  // A live enemy with the player behind it.
+  static bool CanBackstab(const AI& enemy);
+  void SendFollowersToGround(const engine::Vector3& origin, const engine::Vector3& dir, float now);
   bool TryBlock(float& damage, engine::Transform* attacker, bool isMeleeAttack, float now);
   void PainSound(float damage, float now, bool blocking);
   void KickCamera(float damage, bool blocking);
@@ -175,6 +184,7 @@ class FPSPlayer : public engine::Component {
   float usePressTime_ = -10;
   engine::Ref<engine::Collider> usePressCollider_;
   bool markerPlayed_ = true;
+  float lastGroundRayTime_ = -10;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
@@ -41,6 +42,10 @@ void FPSRigidBodyWalker::Start() {
   }
   if (capsule_) capsuleRadius_ = capsule_->radius;
   SetCapsule(standingCapsuleheight);
+  // The lean collider is only there for enemy rays: it must not touch anything, nor start
+  // trigger events with volumes the capsule already reports (water, mines).
+  if (leanCol)
+    for (int layer = 0; layer < 32; ++layer) Physics::IgnoreLayerCollision(leanCol->gameObject()->layer(), layer);
   if (cameraObj) cameraAnim_ = cameraObj->GetComponentInChildren<engine::Animation>(true);
   staminaForSprintAmt = staminaForSprint;
   midPos = camHeightTarget_ = standingCamHeight;
@@ -59,7 +64,9 @@ void FPSRigidBodyWalker::Update() {
   UpdateJump(now);
   UpdateLean(dt);
   UpdateCamHeight(dt);
+  PlaceLeanObject();
   UpdateBreath(now);
+  TrackDrop(now);
   // The body faces where the view looks, so "forward" means the same for both.
   const float yaw = ViewYaw();
   if (std::fabs(engine::DeltaAngle(transform()->eulerAngles().y, yaw)) > 0.01f)
@@ -248,6 +255,32 @@ void FPSRigidBodyWalker::UpdateLean(float dt) {
     target = (input_->leanRightHold ? 1.0f : 0.0f) - (input_->leanLeftHold ? 1.0f : 0.0f);
   leanAmt = engine::MoveTowards(leanAmt, target, dt * kLeanSpeed);
   leanPos = leanAmt * leanDistance;
+}
+
+void FPSRigidBodyWalker::PlaceLeanObject() {
+  if (!leanObj) return;
+  const Vector3 local(leanPos, midPos, 0);
+  if (leanObj->parent() == transform()) {
+    if (leanObj->localPosition() != local) leanObj->SetLocalPosition(local);
+    return;
+  }
+  // Not under the body: placed in the body's frame all the same.
+  leanObj->SetPosition(transform()->TransformPoint(local));
+}
+
+void FPSRigidBodyWalker::TrackDrop(float now) {
+  if (heldLast_ && !holdingObject) dropTime = now;
+  heldLast_ = holdingObject;
+}
+
+engine::CapsuleCollider* FPSRigidBodyWalker::capsule() const {
+  if (!capsule_) capsule_ = GetComponent<engine::CapsuleCollider>();
+  return capsule_.get();
+}
+
+float FPSRigidBodyWalker::capsuleHeight() const {
+  const engine::CapsuleCollider* c = capsule();
+  return c ? c->height : 0.0f;
 }
 
 void FPSRigidBodyWalker::UpdateCamHeight(float dt) {
@@ -501,6 +534,8 @@ TOVAK_REGISTER(FPSRigidBodyWalker, engine::Component) {
   t.Field("cameraObj", &FPSRigidBodyWalker::cameraObj);
   t.Field("crouchtrue", &FPSRigidBodyWalker::crouchtrue);
   t.Field("crouchfalse", &FPSRigidBodyWalker::crouchfalse);
+  t.Field("leanObj", &FPSRigidBodyWalker::leanObj);
+  t.Field("leanCol", &FPSRigidBodyWalker::leanCol);
   t.Field("jumpfx", &FPSRigidBodyWalker::jumpfx);
   t.Field("landfx", &FPSRigidBodyWalker::landfx);
   t.Field("catchBreath", &FPSRigidBodyWalker::catchBreath);
@@ -527,6 +562,7 @@ TOVAK_REGISTER(FPSRigidBodyWalker, engine::Component) {
   // Runtime state: held objects, ladders, water and breath.
   t.State("holdingObject", &FPSRigidBodyWalker::holdingObject);
   t.State("hideWeapon", &FPSRigidBodyWalker::hideWeapon);
+  t.State("dropTime", &FPSRigidBodyWalker::dropTime);
   t.State("lowerGunForClimb", &FPSRigidBodyWalker::lowerGunForClimb);
   t.State("lowerGunForSwim", &FPSRigidBodyWalker::lowerGunForSwim);
   t.State("climbing", &FPSRigidBodyWalker::climbing);

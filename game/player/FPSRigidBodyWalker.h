@@ -14,6 +14,7 @@
 namespace engine {
 class Animation;
 class CapsuleCollider;
+class Collider;
 class GameObject;
 class Rigidbody;
 }  // namespace engine
@@ -52,6 +53,10 @@ class FPSRigidBodyWalker : public engine::Component {
   // ---- Scene references ----
   engine::Ref<engine::GameObject> cameraObj;  // the camera pivot the look turns
   engine::Ref<engine::GameObject> crouchtrue, crouchfalse;
+  // The lean object sticks out sideways by leanPos at camera height while the player leans;
+  // enemies see and shoot at it and at its collider (layer 20, which carries LeanColliderDamage).
+  engine::Ref<engine::Transform> leanObj;
+  engine::Ref<engine::Collider> leanCol;
   engine::AudioClipRef jumpfx, landfx, catchBreath;
   engine::AudioClipRef landDirt, landWood, landMetal, landStone, landWater;
 
@@ -64,6 +69,7 @@ class FPSRigidBodyWalker : public engine::Component {
   bool moving = false;      // the move input is past its dead zone this frame
   bool proneRisen = false;  // rose from prone; cleared when lying down again
   bool holdingObject = false, hideWeapon = false;
+  float dropTime = -10;  // when the body last let go of a carried object
   // Set by ladder and water volumes when the held weapon must be lowered there.
   bool lowerGunForClimb = false, lowerGunForSwim = false;
   bool climbing = false, inWater = false, swimming = false, belowWater = false;
@@ -91,6 +97,11 @@ class FPSRigidBodyWalker : public engine::Component {
   // Ends a sprint now (others use cancelSprint; this is the immediate form).
   void StopSprint();
 
+  // The player's capsule (found on first use, so it can be asked before Start) and its
+  // current height, which crouching and prone change; 0 without a capsule.
+  engine::CapsuleCollider* capsule() const;
+  float capsuleHeight() const;
+
  private:
   void SmoothInput(float dt);
   void UpdateSprint(float now, float dt);
@@ -98,6 +109,8 @@ class FPSRigidBodyWalker : public engine::Component {
   void UpdateJump(float now);
   void UpdateCrouchAndProne();
   void UpdateLean(float dt);
+  void PlaceLeanObject();
+  void TrackDrop(float now);
   void UpdateCamHeight(float dt);
   void UpdateBreath(float now);
   void ProbeGround(float now);
@@ -116,7 +129,7 @@ class FPSRigidBodyWalker : public engine::Component {
   engine::Ref<InputControl> input_;
   engine::Ref<FPSPlayer> player_;
   engine::Ref<engine::Rigidbody> body_;
-  engine::Ref<engine::CapsuleCollider> capsule_;
+  mutable engine::Ref<engine::CapsuleCollider> capsule_;
   engine::Ref<engine::Animation> cameraAnim_;
   float sprintPressTime_ = -10;
   bool sprintPressStarted_ = false;  // the current press started the sprint
@@ -130,6 +143,7 @@ class FPSRigidBodyWalker : public engine::Component {
   float camHeightVelocity_ = 0;
   float capsuleRadius_ = 0.4f;
   float capsuleHeight_ = 2.0f;
+  bool heldLast_ = false;  // holdingObject as of the last frame
 };
 
 }  // namespace game

@@ -87,6 +87,7 @@ TEST(PhysicsBookkeeping, ReloadingASceneLeavesNothingBehind) {
     MakeFloor(game);
     GameObject* player = MakeBox(game, "Player", {0, 1, 0});
     AddBody(player)->isKinematic = true;
+    player->AddComponent<ContactLog>();  // someone hears its contacts, so they are kept
     for (int i = 0; i < 6; ++i) AddBody(MakeSphere(game, "Ball", {i * 1.2f - 3, 0.5f, 3}));
     MakeBox(game, "Zone", {0, 1, 0}, Vector3(3))->GetComponent<BoxCollider>()->isTrigger = true;
     for (int i = 0; i < 20; ++i) MakeIgnoring(game, *player->GetComponent<Collider>(), Kind::Inactive, i);

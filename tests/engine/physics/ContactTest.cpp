@@ -89,6 +89,41 @@ TEST(PhysicsContacts, CollisionCallbacksReachBothSidesAndTheBodyObject) {
   EXPECT_LT(crate->transform()->position().y, 0.0f);  // no collider left: it falls through
 }
 
+// Contacts are gathered only where a component of a side (or of its body's object) has a
+// contact hook; the bodies collide all the same.
+TEST(PhysicsContacts, PairsAreKeptOnlyWhereSomeoneListens) {
+  enum class Listener { Nobody, Floor, Body, Part };
+  for (Listener where : {Listener::Nobody, Listener::Floor, Listener::Body, Listener::Part}) {
+    Game game;
+    GameObject* floor = MakeFloor(game);
+    GameObject* crate = game.CreateObject("Crate");
+    crate->transform()->SetPosition({0, 1, 0});
+    AddBody(crate);
+    GameObject* shell = MakeBox(game, "Shell", Vector3(0));
+    shell->transform()->SetParent(crate->transform(), false);
+    GameObject* on = where == Listener::Floor ? floor : where == Listener::Body ? crate : shell;
+    ContactLog* log = where == Listener::Nobody ? nullptr : on->AddComponent<ContactLog>();
+    Step(game, 50);
+    const int which = static_cast<int>(where);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f) << which;
+    EXPECT_EQ(game.Find<PhysicsWorld>()->bookkeeping().contactPairs, log ? 1 : 0) << which;
+    if (!log) continue;
+    EXPECT_EQ(log->calls, (std::vector<std::string>{where == Listener::Floor ? "CollisionEnter:Shell" : "CollisionEnter:Floor"}))
+        << which;
+    EXPECT_GT(log->stays.size(), 10u) << which;
+  }
+  // A listener that arrives while the crate already rests hears the contact begin, then last.
+  Game game;
+  MakeFloor(game);
+  GameObject* crate = MakeBox(game, "Crate", {0, 1, 0});
+  AddBody(crate);
+  Step(game, 50);
+  auto* late = crate->AddComponent<ContactLog>();
+  Step(game, 3);
+  EXPECT_EQ(late->calls, (std::vector<std::string>{"CollisionEnter:Floor"}));
+  EXPECT_FALSE(late->stays.empty());
+}
+
 TEST(PhysicsContacts, DeactivatingAnObjectInsideATriggerSendsExit) {
   Game game;
   GameObject* zone = MakeBox(game, "Zone", Vector3(0), Vector3(4));

@@ -362,6 +362,133 @@ TEST(PhysicsQuery, LayerMasksPickWhatARayMayHit) {
   }
 }
 
+// Sphere casts and overlaps leave out bodies on layers the mask excludes before testing
+// their shapes; a compound body is kept when any of its parts may be reported, and only
+// such a part is.
+TEST(PhysicsQuery, SphereCastsAndOverlapsKeepToTheMaskOnEveryBodyPart) {
+  Game game;
+  GameObject* player = game.CreateObject("Player");  // the cast starts inside it
+  player->SetLayer(11);
+  player->AddComponent<CapsuleCollider>();
+  AddBody(player)->isKinematic = true;
+  MakeBox(game, "Wall", {0, 0, 10}, {4, 4, 1})->SetLayer(8);
+  GameObject* enemy = game.CreateObject("Enemy");
+  AddBody(enemy)->isKinematic = true;
+  auto part = [&](const char* name, float z, int layer) {
+    GameObject* go = MakeBox(game, name, Vector3(0), Vector3(1));
+    go->SetLayer(layer);
+    go->transform()->SetParent(enemy->transform(), false);
+    go->transform()->SetLocalPosition({0, 0, z});
+  };
+  part("Chest", 3, 12);
+  part("Head", 5, 9);
+  game.Frame(0.02f);
+
+  struct Case {
+    int mask;
+    const char* first;  // null: nothing
+    float distance;
+  };
+  const Case cases[] = {
+      {1 << 8, "Wall", 9.0f},  {1 << 9, "Head", 4.0f},        {1 << 12, "Chest", 2.0f},
+      {(1 << 8) | (1 << 11), "Wall", 9.0f}, {1 << 11, nullptr, 0}, {0, nullptr, 0},
+      {Physics::kAllLayers, "Chest", 2.0f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::SphereCast(Vector3(0), 0.5f, {0, 0, 1}, hit, 50, c.mask);
+    ASSERT_EQ(any, c.first != nullptr) << "mask " << c.mask;
+    if (!any) continue;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.first) << "mask " << c.mask;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << "mask " << c.mask;
+    const auto all = Physics::SphereCastAll(Vector3(0), 0.5f, {0, 0, 1}, 50, c.mask);
+    for (const RaycastHit& h : all)
+      EXPECT_TRUE((c.mask >> h.collider->gameObject()->layer()) & 1) << h.collider->gameObject()->name();
+  }
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject()->name());
+    return out;
+  };
+  // A sphere round the enemy touches both parts; the mask picks one.
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 4}, 1.2f)), (std::vector<std::string>{"Chest", "Head"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 4}, 1.2f, 1 << 9)), (std::vector<std::string>{"Head"}));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 4}, 1.2f, 1 << 8).empty());
+  EXPECT_TRUE(Physics::CheckSphere(Vector3(0), 0.3f, 1 << 11));
+  EXPECT_FALSE(Physics::CheckSphere(Vector3(0), 0.3f, ~(1 << 11)));
+}
+
+// A sphere meets what passes within its radius of the line (the ray goes by), and what a
+// script moved just before the cast, body or static collider, where it is now.
+TEST(PhysicsQuery, SphereCastsMeetWhatPassesWithinTheirRadiusAndWhatJustMoved) {
+  Game game;
+  MakeBox(game, "Post", {0.9f, 0, 6});  // its near edge 0.4 m beside the line
+  GameObject* wall = MakeBox(game, "Wall", {0, 0, 12}, {6, 6, 1});
+  GameObject* crate = MakeBox(game, "Crate", {0, 0, -30});
+  AddBody(crate)->isKinematic = true;
+  game.Frame(0.02f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(0), {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject()->name(), "Wall");
+  struct Case {
+    float radius;
+    const char* first;
+    float distance;
+  };
+  // 0.5 m: touches the post's edge when the centre is 0.3 m short of its face (the edge
+  // is rounded by the collision margin, hence the looser bound).
+  for (const Case& c : {Case{0.5f, "Post", 5.2f}, Case{0.3f, "Wall", 11.2f}}) {
+    ASSERT_TRUE(Physics::SphereCast(Vector3(0), c.radius, {0, 0, 1}, hit)) << c.radius;
+    EXPECT_EQ(hit.collider->gameObject()->name(), c.first) << c.radius;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.radius;
+  }
+  std::vector<std::string> names;
+  for (const RaycastHit& h : Physics::SphereCastAll(Vector3(0), 0.5f, {0, 0, 1}, 50)) names.push_back(h.collider->gameObject()->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Post", "Wall"}));
+
+  crate->transform()->SetPosition({0, 0, 3});
+  ASSERT_TRUE(Physics::SphereCast(Vector3(0), 0.3f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), crate);
+  EXPECT_NEAR(hit.distance, 2.2f, 0.02f);
+  crate->transform()->SetPosition({0, 0, -30});
+  wall->transform()->SetPosition({0, 0, 4});
+  ASSERT_TRUE(Physics::SphereCast(Vector3(0), 0.3f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject(), wall);
+  EXPECT_NEAR(hit.distance, 3.2f, 0.02f);
+}
+
+// A body and the trigger riding it, moved by a script just before a step, are met there by
+// the step and by the overlap tests after it, for any step length (one too short for
+// Bullet to take included).
+TEST(PhysicsQuery, BodiesMovedRightBeforeAStepAreFoundWhereTheyWent) {
+  for (float dt : {0.02f, 1e-9f}) {
+    Game game;
+    PhysicsWorld& world = *game.Find<PhysicsWorld>();
+    GameObject* mover = MakeBox(game, "Mover", {0, 0, -20});
+    AddBody(mover)->isKinematic = true;
+    GameObject* sensor = MakeSphere(game, "Sensor", {0, 0, -20}, 0.3f);
+    sensor->GetComponent<SphereCollider>()->isTrigger = true;
+    sensor->transform()->SetParent(mover->transform());
+    auto* log = MakeBox(game, "Zone", {0, 0, 5}, Vector3(2))->AddComponent<ContactLog>();
+    log->gameObject()->GetComponent<BoxCollider>()->isTrigger = true;
+    game.Frame(0.02f);
+    for (Vector3 to : {Vector3(0, 0, 5), Vector3(10, 0, 0)}) {
+      mover->transform()->SetPosition(to);
+      world.FixedStep(dt);
+      auto names = Physics::OverlapSphere(to, 0.1f);
+      std::vector<std::string> got;
+      for (Collider* c : names) got.push_back(c->gameObject()->name());
+      std::vector<std::string> want{"Mover", "Sensor"};
+      if (to.z == 5) want.push_back("Zone");
+      EXPECT_EQ(got, want) << "dt " << dt << " at x " << to.x;
+    }
+    if (dt > 0.01f) {
+      EXPECT_EQ(log->Count("TriggerEnter:Mover"), 1);
+    }
+  }
+}
+
 // Queries skip their sync when no transform changed since the last one, and refit rather
 // than rebuild the tree of bodies: neither may hide a move made between two queries.
 TEST(PhysicsQuery, EveryMoveBetweenQueriesOfOneFrameIsSeen) {
