@@ -386,6 +386,109 @@ Track MusicMenu() {
   return t;  // no fade: it loops
 }
 
+// ---------------------------------------------------------------- enemies
+
+Track ZombieGroan() {
+  Track t = Voice(1.4, 92, 78, 480, 860, 0.2, 0.6, 1201);
+  t.Add(Voice(1.0, 88, 70, 420, 760, 0.1, 0.4, 1202), 0.35, 0.6);
+  t.Drive(1.6);
+  return Finish(t, 0.75, 0.2);
+}
+Track ZombieAlert() {
+  Track t = Voice(0.9, 150, 105, 680, 1150, 0.03, 0.32, 1203);
+  t.Drive(2.2);
+  return Finish(t, 0.8, 0.1);
+}
+Track ZombieDie() {
+  Track t = Voice(1.5, 125, 50, 540, 820, 0.04, 0.5, 1204);
+  t.Add(ImpactFlesh(), 0.05, 0.4);
+  t.Drive(1.5);
+  return Finish(t, 0.8, 0.25);
+}
+Track RobotShot() {
+  Track t = MakeShot({0.35, 3800, 0.01, 2600, 1.6, 0.03, 260, 140, 0.04, 1400, 0.08, 0.25, 1.8}, 1205);
+  t.Add(Partials(0.35, {{1870, 0.25, 0.05}, {2950, 0.18, 0.035}, {4420, 0.1, 0.02}}));  // a metallic ring
+  return Finish(t, 0.85, 0.04);
+}
+Track RobotAlert() {
+  Track t(0.5, kRate);
+  t.Add(Note(88, 0.14, 0.06, 0.8), 0, 0.7);
+  t.Add(Note(93, 0.2, 0.08, 0.8), 0.16, 0.7);
+  return Finish(t, 0.6, 0.03);
+}
+Track RobotDie() {
+  Track t(2.0, kRate);
+  // A motor winding down, then sparks and a clatter.
+  Track motor(1.4, kRate);
+  double phase = 0;
+  for (std::size_t i = 0; i < motor.size(); ++i) {
+    double time = static_cast<double>(i) / kRate;
+    double f = 40 + 180 * std::exp(-time / 0.45);
+    phase += f / kRate;
+    motor.samples()[i] = Square(phase) * 0.4 * Decay(time, 0.7);
+  }
+  motor.LowPass(1800);
+  t.Add(motor, 0, 1.0);
+  Rng rng(1206);
+  for (int i = 0; i < 10; ++i)
+    t.Add(Burst(0.05, 1210 + static_cast<std::uint64_t>(i), rng.Range(3000, 6000), 2.0, 0.006), rng.Range(0.05, 0.8),
+          rng.Range(0.2, 0.5));
+  t.Add(ImpactMetal(), 1.0, 0.7);
+  return Finish(t, 0.85, 0.3);
+}
+Track MorvekBlow() {
+  Track t(0.6, kRate);
+  t.Add(Sweep(0.6, 95, 32, 0.05, 0.16), 0, 1.2);
+  Track body = NoiseTrack(0.6, 1220);
+  body.LowPass(260, 0.9);
+  body.Shape([](double time) { return Ad(time, 0.004, 0.07); });
+  t.Add(body, 0, 2.0);
+  t.Add(MeleeSwing(), 0, 0.3);
+  t.Drive(1.8);
+  return Finish(t, 0.9, 0.08);
+}
+Track MorvekRoar() {
+  Track t = Voice(1.3, 70, 58, 380, 700, 0.08, 0.55, 1221);
+  t.Add(Voice(1.1, 105, 85, 520, 980, 0.1, 0.45, 1222), 0.05, 0.5);
+  t.Drive(2.6);
+  return Finish(t, 0.85, 0.2);
+}
+Track BrianScream() {
+  Track t = Voice(1.2, 520, 760, 1100, 2400, 0.03, 0.5, 1223);
+  t.Add(Voice(1.0, 560, 820, 1250, 2700, 0.05, 0.4, 1224), 0.04, 0.5);
+  return Finish(t, 0.8, 0.2);
+}
+
+// A wordless line of speech: voiced syllables with their own pitch steps.
+Track Babble(const std::vector<std::array<double, 3>>& syllables, double formantA, double formantB, std::uint64_t seed) {
+  double total = 0.05;
+  for (const auto& s : syllables) total += s[0] + 0.03;
+  Track t(total + 0.1, kRate);
+  double at = 0.02;
+  std::uint64_t k = 0;
+  for (const auto& s : syllables) {  // length, start pitch, end pitch
+    t.Add(Voice(s[0], s[1], s[2], formantA, formantB, 0.015, s[0] * 0.45, seed + k++), at, 1.0);
+    at += s[0] + 0.03;
+  }
+  return Finish(t, 0.75, 0.04);
+}
+Track FriendStay1() { return Babble({{0.16, 180, 170}, {0.3, 190, 140}}, 700, 1200, 1230); }
+Track FriendStay2() { return Babble({{0.12, 170, 175}, {0.12, 185, 180}, {0.28, 175, 130}}, 650, 1300, 1240); }
+Track FriendFollow1() { return Babble({{0.14, 160, 175}, {0.26, 175, 220}}, 720, 1250, 1250); }
+Track FriendFollow2() { return Babble({{0.2, 170, 190}, {0.14, 190, 200}, {0.22, 200, 235}}, 680, 1150, 1260); }
+Track FriendMoveTo1() { return Babble({{0.22, 200, 180}, {0.22, 185, 180}}, 750, 1300, 1270); }
+Track FriendMoveTo2() { return Babble({{0.12, 190, 200}, {0.3, 210, 170}}, 700, 1350, 1280); }
+Track FriendJoke() {
+  // A set-up and a laugh: a run of short rising syllables.
+  Track t = Babble({{0.18, 170, 180}, {0.2, 180, 160}, {0.14, 170, 200}}, 700, 1200, 1290);
+  Track laugh = Babble({{0.08, 260, 240}, {0.08, 250, 230}, {0.08, 240, 220}, {0.08, 230, 210}, {0.16, 220, 180}}, 800,
+                       1400, 1300);
+  Track out(t.seconds() + laugh.seconds(), kRate);
+  out.Add(t, 0, 1.0);
+  out.Add(laugh, t.seconds(), 0.9);
+  return Finish(out, 0.75, 0.05);
+}
+
 }  // namespace
 
 const std::vector<SoundRecipe>& AllSounds() {
@@ -412,6 +515,22 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"Explosion", "explosion", Explosion},
       {"Pain", "pain grunt", Pain},
       {"Death", "death groan", Death},
+      {"Zombie_Groan", "zombie groan (taunt)", ZombieGroan},
+      {"Zombie_Alert", "zombie alert snarl", ZombieAlert},
+      {"Zombie_Die", "zombie death", ZombieDie},
+      {"Robot_Shot", "robot gun shot", RobotShot},
+      {"Robot_Alert", "robot alert beeps", RobotAlert},
+      {"Robot_Die", "robot shutting down", RobotDie},
+      {"Morvek_Blow", "Morvek heavy blow", MorvekBlow},
+      {"Morvek_Roar", "Morvek roar", MorvekRoar},
+      {"Brian_Scream", "scream", BrianScream},
+      {"Friend_Stay1", "friend: stay (1)", FriendStay1},
+      {"Friend_Stay2", "friend: stay (2)", FriendStay2},
+      {"Friend_Follow1", "friend: follow (1)", FriendFollow1},
+      {"Friend_Follow2", "friend: follow (2)", FriendFollow2},
+      {"Friend_MoveTo1", "friend: moving there (1)", FriendMoveTo1},
+      {"Friend_MoveTo2", "friend: moving there (2)", FriendMoveTo2},
+      {"Friend_Joke", "friend: a joke and a laugh", FriendJoke},
       {"UI_Click", "interface click", UiClick},
       {"Jingle_Win", "level won", JingleWin},
       {"Jingle_Lose", "level lost", JingleLose},
