@@ -1,7 +1,7 @@
 // Costs of what a shot leaves behind. Budgets: a pool spawn ≤ 1 µs (BM_PoolSpawn, Time per
 // iteration); a shotgun blast of 8 pellets into a wooden wall with impact effects, sounds
 // and marks ≤ 100 µs of CPU (BM_ShotgunBlastEffects, us_per_blast); no allocation per blast
-// once the pools are warm (allocs_per_blast, counted by the replaced operator new below).
+// once the pools are warm (allocs_per_blast, counted by the operator new of bench/CountingNew.h).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/CountingNew.h"
 #include "engine/content/Json.h"
 #include "engine/runtime/Game.h"
 #include "engine/core/Log.h"
@@ -22,22 +23,6 @@
 #include "game/weapons/VarnObjectPool.h"
 #include "game/weapons/WeaponBehavior.h"
 #include "game/weapons/WeaponEffects.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-// The counting operator new hands out malloc'ed memory; GCC cannot see that through the
-// inlined replacement and flags the matching free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace engine;
@@ -114,11 +99,11 @@ void BM_ShotgunBlastEffects(benchmark::State& state) {
   double seconds = 0;
   long blasts = 0, allocs = 0;
   for (auto _ : state) {
-    const long before = gAllocs.load();
+    const long before = static_cast<long>(bench::AllocationsSoFar());
     const auto t0 = std::chrono::steady_clock::now();
     blast(static_cast<int>(blasts));
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    allocs += gAllocs.load() - before;
+    allocs += static_cast<long>(bench::AllocationsSoFar()) - before;
     ++blasts;
     if (blasts % 4 == 0) game.Frame(1.0f / 60.0f);  // marks fade, sounds end, between shots
   }

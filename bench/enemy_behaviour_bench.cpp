@@ -1,7 +1,7 @@
 // Enemy behaviour in steady state: 30 enemies on a baked floor (20 patrolling one route with
 // footsteps, 10 standing watch), their sequences polling every 0.3 s. Reports the time of a
 // whole frame (divide by `enemies` for one enemy) and the heap allocations a frame makes once every
-// sequence has started (allocs_per_frame, counted by the replaced operator new below; the
+// sequence has started (allocs_per_frame, counted by the operator new of bench/CountingNew.h; the
 // walking agents' own allocations inside Detour are not counted here).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bench/CountingNew.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,20 +23,6 @@
 #include "game/enemies/CharacterDamage.h"
 #include "game/enemies/NPCAttack.h"
 #include "game/enemies/WaypointGroup.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  gAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 using namespace engine;
@@ -87,9 +74,9 @@ void BM_EnemyBehaviourFrame(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) game.Frame(kDt);  // every sequence started, paths planned
   long frames = 0, allocs = 0;
   for (auto _ : state) {
-    const long before = gAllocs.load();
+    const long before = static_cast<long>(bench::AllocationsSoFar());
     game.Frame(kDt);
-    allocs += gAllocs.load() - before;
+    allocs += static_cast<long>(bench::AllocationsSoFar()) - before;
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

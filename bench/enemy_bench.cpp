@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "bench/CountingNew.h"
 #include "engine/content/Json.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,29 +29,6 @@
 #include "game/enemies/NPCAttack.h"
 #include "game/enemies/NPCRegistry.h"
 #include "game/player/FPSPlayer.h"
-
-namespace {
-std::atomic<std::uint64_t> g_news{0};
-}  // namespace
-
-// Counting operator new for this binary only (the sanitizer build keeps its own). The
-// helpers stay out of line, so the compiler does not pair an inlined free with a new.
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-[[gnu::noinline]] void* CountedNew(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-void* operator new(std::size_t n) { return CountedNew(n); }
-void* operator new[](std::size_t n) { return CountedNew(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-#endif
 
 namespace {
 using engine::Vector3;
@@ -151,13 +129,13 @@ void BM_DecisionPoll(benchmark::State& state) {
   game::AI& ai = *level.asker;
   for (int i = 0; i < 3; ++i) ai.CanSeeTarget();  // warm: the hit list has its capacity
   if (!ai.targetVisible) state.SkipWithError("the asker does not see the player");
-  const std::uint64_t before = g_news.load();
+  const std::uint64_t before = bench::AllocationsSoFar();
   for (auto _ : state) {
     ai.CanSeeTarget();
     level.registry->FindClosestTarget(ai.gameObject(), &ai, ai.transform()->position(), ai.attackRangeAmt,
                                       ai.factionNum);
   }
-  Report(state, g_news.load() - before);
+  Report(state, bench::AllocationsSoFar() - before);
   if (ai.target.get() != level.player) state.SkipWithError("the poll lost the player");
 }
 BENCHMARK(BM_DecisionPoll)->Arg(50)->Unit(benchmark::kMicrosecond);
@@ -167,9 +145,9 @@ void BM_FindClosestTarget(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)) - 1);
   game::AI& ai = *level.asker;
   const Vector3 pos = ai.transform()->position();
-  const std::uint64_t before = g_news.load();
+  const std::uint64_t before = bench::AllocationsSoFar();
   for (auto _ : state) level.registry->FindClosestTarget(ai.gameObject(), &ai, pos, 30, 2);
-  Report(state, g_news.load() - before);
+  Report(state, bench::AllocationsSoFar() - before);
   state.counters["entries"] = static_cast<double>(level.registry->Npcs.size());
 }
 BENCHMARK(BM_FindClosestTarget)->Arg(51)->Arg(200)->Unit(benchmark::kMicrosecond);
@@ -191,9 +169,9 @@ void BM_FireOneShot(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) attack.FireOneShot();
   std::uint64_t news = 0;
   for (auto _ : state) {
-    const std::uint64_t before = g_news.load();
+    const std::uint64_t before = bench::AllocationsSoFar();
     attack.FireOneShot();
-    news += g_news.load() - before;
+    news += bench::AllocationsSoFar() - before;
     if (state.range(0)) {
       // The player's pain flash is a tween; the frame retires the old ones as the game does.
       state.PauseTiming();
@@ -218,14 +196,14 @@ void BM_SightCast(benchmark::State& state) {
   const Vector3 dir = engine::Normalized(to - eyes);
   const float len = engine::Distance(to, eyes);
   std::size_t hits = 0;
-  const std::uint64_t before = g_news.load();
+  const std::uint64_t before = bench::AllocationsSoFar();
   for (auto _ : state) {
     auto r = state.range(0) == 2 ? engine::Physics::RaycastAll(eyes, dir, len, ai.searchMask)
                                  : engine::Physics::SphereCastAll(eyes, 0.35f * 0.5f, dir, len, ai.searchMask);
     hits = r.size();
     benchmark::DoNotOptimize(r.data());
   }
-  Report(state, g_news.load() - before);
+  Report(state, bench::AllocationsSoFar() - before);
   state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_SightCast)->ArgName("cast")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
