@@ -312,6 +312,82 @@ Track Death() {
   return Finish(t, 0.8, 0.2);
 }
 
+// The player's own voice: higher and shorter than the enemies', so a hit taken is told
+// apart from a hit given.
+Track PlayerPainLittle() { return Finish(Voice(0.28, 240, 200, 760, 1250, 0.01, 0.08, 911), 0.7, 0.04); }
+Track PlayerPainBig() {
+  Track t = Voice(0.6, 260, 150, 700, 1100, 0.015, 0.2, 912);
+  t.Add(Burst(0.6, 913, 900, 0.7, 0.05), 0, 0.25);  // a breath pushed out with it
+  return Finish(t, 0.85, 0.08);
+}
+// A cry cut off by water: the voice through a closing low-pass, with bubbles.
+Track PlayerPainDrown() {
+  Track t = Voice(0.55, 220, 170, 640, 1000, 0.02, 0.18, 914);
+  t.LowPass(900, 0.9);
+  Rng rng(915);
+  for (int i = 0; i < 8; ++i) {
+    double f = rng.Range(350, 900);
+    t.Add(Sweep(0.07, f, f * 2.0, 0.025, 0.02), rng.Range(0.05, 0.4), rng.Range(0.2, 0.4));
+  }
+  return Finish(t, 0.75, 0.06);
+}
+// A sharp in-breath after holding it: noise through a rising formant.
+Track PlayerGasp() {
+  Track t = NoiseTrack(0.5, 916);
+  t.SweptBandPass([](double time) { return 900 + 1600 * std::min(1.0, time / 0.25); }, 2.5);
+  t.Shape([](double time) { return Ad(time, 0.06, 0.12); });
+  return Finish(t, 0.6, 0.08);
+}
+// Push-off: a scuff of the sole and a short exhale.
+Track PlayerJump() {
+  Track t(0.3, kRate);
+  t.Add(Burst(0.3, 917, 1800, 1.0, 0.015), 0, 0.8);
+  t.Add(Sweep(0.3, 150, 110, 0.03, 0.025), 0, 0.5);
+  Track breath = NoiseTrack(0.3, 918);
+  breath.BandPass(1300, 1.5);
+  breath.Shape([](double time) { return Ad(time - 0.02, 0.03, 0.06); });
+  t.Add(breath, 0, 0.35);
+  return Finish(t, 0.55, 0.04);
+}
+// Coming down: both feet at once, a heavier thud than a step, and the knees giving.
+Track PlayerLand() {
+  Track t(0.35, kRate);
+  Track thud = NoiseTrack(0.35, 919);
+  thud.LowPass(320, 0.9);
+  thud.Shape([](double time) { return Ad(time, 0.003, 0.05); });
+  t.Add(thud, 0, 1.8);
+  t.Add(Sweep(0.35, 110, 60, 0.04, 0.06), 0, 0.9);
+  t.Add(Burst(0.35, 920, 2000, 1.2, 0.01), 0, 0.5);
+  t.Add(Burst(0.35, 921, 2400, 1.4, 0.008), 0.025, 0.35);  // the second foot
+  return Finish(t, 0.7, 0.05);
+}
+
+// ---------------------------------------------------------------- props
+
+// A wooden lid knocked open: a latch click, a creak of the hinge, the lid falling back.
+Track BoxOpen() {
+  Track t(0.8, kRate);
+  t.Add(Click(0.08, 1101, 3000, 1900), 0, 0.7);
+  Track creak(0.35, kRate);
+  Rng rng(1102);
+  double phase = 0;
+  for (std::size_t i = 0; i < creak.size(); ++i) {
+    double time = static_cast<double>(i) / kRate;
+    double f = 95 + 40 * std::sin(2 * kPi * 2.5 * time) + 6 * rng.Bipolar();
+    phase += f / kRate;
+    creak.samples()[i] = Saw(phase);
+  }
+  creak.BandPass(1400, 3.0);
+  creak.Shape([](double time) { return Ad(time, 0.05, 0.12); });
+  t.Add(creak, 0.05, 0.6);
+  Track lid(0.4, kRate);
+  lid.Add(Burst(0.4, 1103, 450, 0.9, 0.03), 0, 1.0);
+  lid.Add(Sweep(0.4, 170, 120, 0.04, 0.05), 0, 0.7);
+  lid.Add(Partials(0.4, {{760, 0.2, 0.03}, {1240, 0.1, 0.02}}));
+  t.Add(lid, 0.38, 0.9);
+  return Finish(t, 0.75, 0.05);
+}
+
 // ---------------------------------------------------------------- interface and music
 
 Track UiClick() {
@@ -515,6 +591,13 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"Explosion", "explosion", Explosion},
       {"Pain", "pain grunt", Pain},
       {"Death", "death groan", Death},
+      {"Player_PainLittle", "player hurt a little", PlayerPainLittle},
+      {"Player_PainBig", "player hurt badly", PlayerPainBig},
+      {"Player_PainDrown", "player hurt under water", PlayerPainDrown},
+      {"Player_Gasp", "player gasps for air", PlayerGasp},
+      {"Player_Jump", "player jumps", PlayerJump},
+      {"Player_Land", "player lands", PlayerLand},
+      {"boxopen", "prize box opening", BoxOpen},
       {"Zombie_Groan", "zombie groan (taunt)", ZombieGroan},
       {"Zombie_Alert", "zombie alert snarl", ZombieAlert},
       {"Zombie_Die", "zombie death", ZombieDie},
