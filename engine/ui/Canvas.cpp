@@ -108,8 +108,9 @@ const std::vector<Canvas*>& WorldCanvases::InDrawOrder(Vector3 eye) {
   for (const Ref<Canvas>& r : canvases_)
     if (Canvas* c = r.get(); c && c->worldSpace() && c->isActiveAndEnabled() && c->isRootCanvas()) order_.push_back(c);
   std::stable_sort(order_.begin(), order_.end(), [eye](const Canvas* a, const Canvas* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return SqrMagnitude(a->transform()->position() - eye) > SqrMagnitude(b->transform()->position() - eye);
+    const float da = SqrMagnitude(a->transform()->position() - eye), db = SqrMagnitude(b->transform()->position() - eye);
+    if (da != db) return da > db;
+    return a->sortingOrder < b->sortingOrder;
   });
   return order_;
 }

@@ -58,8 +58,9 @@ class Canvas final : public Component {
 // The world-space root canvases of a game, for the front end's world pass.
 class WorldCanvases final : public GameSystem {
  public:
-  // Active and enabled world-space root canvases in draw order: by sortingOrder, then far to
-  // near from `eye` (blended panels over what is behind them), then in the order they woke.
+  // Active and enabled world-space root canvases in draw order: far to near from `eye` (they
+  // blend and write no depth, so a nearer panel must come later), then panels at the same
+  // place by sortingOrder (a bar's fill over its background), then in the order they woke.
   const std::vector<Canvas*>& InDrawOrder(Vector3 eye);
 
   // Called by Canvas.

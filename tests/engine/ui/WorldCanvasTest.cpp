@@ -96,14 +96,16 @@ TEST_F(WorldCanvas, StaysOutOfTheScreenUiAndCatchesNoPointer) {
   EXPECT_EQ(events.Raycast({640, 360}), nullptr);
 }
 
-TEST_F(WorldCanvas, WorldPassListsRootWorldCanvasesBySortingOrderThenFarToNear) {
+TEST_F(WorldCanvas, WorldPassListsRootWorldCanvasesFarToNearThenBySortingOrder) {
+  // A bar's fill (sorting order 1) and background share a place: the fill is drawn after
+  // it, however the two woke; a nearer panel is drawn after both whatever its order.
   Load(R"([{"name": "Near", "position": [0, 0, 2], "components": [{"type": "Canvas", "renderMode": "WorldSpace"}],
              "children": [{"name": "Nested", "components": [{"type": "Canvas", "renderMode": "WorldSpace"}]}]},
-           {"name": "Far", "position": [0, 0, 9], "components": [{"type": "Canvas", "renderMode": "WorldSpace"}]},
-           {"name": "OnTop", "position": [0, 0, 20], "components": [{"type": "Canvas", "renderMode": "WorldSpace",
+           {"name": "FarFill", "position": [0, 0, 9], "components": [{"type": "Canvas", "renderMode": "WorldSpace",
              "sortingOrder": 1}]},
+           {"name": "FarBack", "position": [0, 0, 9], "components": [{"type": "Canvas", "renderMode": "WorldSpace"}]},
            {"name": "Holder", "children": [{"name": "Asleep", "active": false,
-             "components": [{"type": "Canvas", "renderMode": "WorldSpace"}]}]},
+             "components": [{"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": -5}]}]},
            {"name": "Off", "components": [{"type": "Canvas", "renderMode": "WorldSpace", "enabled": false}]},
            {"name": "Hud", "components": [{"type": "Canvas"}]}])");
   auto names = [&](Vector3 eye) {
@@ -111,13 +113,13 @@ TEST_F(WorldCanvas, WorldPassListsRootWorldCanvasesBySortingOrderThenFarToNear) 
     for (const Canvas* c : game.Require<WorldCanvases>().InDrawOrder(eye)) out.push_back(c->gameObject()->name());
     return out;
   };
-  EXPECT_EQ(names({0, 0, 0}), (std::vector<std::string>{"Far", "Near", "OnTop"}));
-  EXPECT_EQ(names({0, 0, 12}), (std::vector<std::string>{"Near", "Far", "OnTop"}));
+  EXPECT_EQ(names({0, 0, 0}), (std::vector<std::string>{"FarBack", "FarFill", "Near"}));
+  EXPECT_EQ(names({0, 0, 12}), (std::vector<std::string>{"Near", "FarBack", "FarFill"}));
   // A canvas that wakes later joins the pass; a destroyed one leaves it.
   game.Find("Holder")->transform()->GetChild(0)->gameObject()->SetActive(true);
-  game.Destroy(game.Find("Far"));
+  game.Destroy(game.Find("FarFill"));
   game.Frame(1.0f / 60);
-  EXPECT_EQ(names({0, 0, 0}), (std::vector<std::string>{"Near", "Asleep", "OnTop"}));
+  EXPECT_EQ(names({0, 0, 1}), (std::vector<std::string>{"FarBack", "Asleep", "Near"}));
 }
 
 }  // namespace
