@@ -78,6 +78,8 @@ WindowStatus DesktopApp::Open() {
     window_.Close();
     return WindowStatus::NoGl;
   }
+  // World-space canvases sit among the opaque world, before what blends over it.
+  scene_->afterOpaque = [this](const ViewProjection& view) { ui_->DrawWorldCanvases(game_, view, pixelW_, pixelH_); };
   Log::Info(Str("window on \"", window_.driver(), "\", ", window_.renderer(), window_.vsync() ? ", vsync" : "",
                 fonts_.ready() ? Str(", font ", fonts_.location().file.string()) : std::string()));
   devices_ = std::make_unique<InputDevices>(game_);

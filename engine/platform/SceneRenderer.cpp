@@ -371,6 +371,7 @@ void SceneRenderer::Submit() {
   if (clearFlags_ != CameraClearFlags::Nothing) glClear(clear);
   if (!ready_) return;
   if (upload_.empty()) {
+    if (afterOpaque) afterOpaque(view_);
     particles_.Submit(view_);
     return;
   }
@@ -413,6 +414,19 @@ void SceneRenderer::Submit() {
   for (int mesh = 0; mesh < kGpuMeshCount; ++mesh) {
     if (!opaque_[mesh].empty()) DrawRun(opaque_[mesh].size(), mesh, first);
     first += opaque_[mesh].size();
+  }
+  if (afterOpaque) {
+    afterOpaque(view_);
+    // The hook may draw with programs and state of its own.
+    program_.Use();
+    glViewport(0, 0, width_, height_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
   }
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);

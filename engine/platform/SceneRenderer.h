@@ -12,6 +12,7 @@
 // that the CPU cost can be measured alone.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,10 @@ class SceneRenderer {
   // Text meshes met by the walk, for the UI renderer's world pass.
   const std::vector<TextMesh*>& textMeshes() const { return textMeshes_; }
   const ParticleBatch& particles() const { return particles_; }
+
+  // Drawn by Submit after the opaque meshes and before the transparent ones and the particles
+  // (the world-space UI), with this frame's view; it may leave any GL state but the framebuffer.
+  std::function<void(const ViewProjection&)> afterOpaque;
 
   Color ambient{0.32f, 0.33f, 0.36f, 1};
   Color noCameraColor{0, 0, 0, 1};

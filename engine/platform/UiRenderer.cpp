@@ -11,6 +11,7 @@
 #include "engine/runtime/Game.h"
 #include "engine/platform/ImageFill.h"
 #include "engine/platform/SceneRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -37,6 +38,16 @@ Rect FitAspect(const Rect& box, float aspect) {
 
 Rect GuiToScreenRect(const Rect& r, int height) {
   return Rect(r.x, static_cast<float>(height) - r.y - r.height, r.width, r.height);
+}
+
+// A graphic's colour as drawn: faded by the canvas groups above, tinted by the state of a
+// selectable widget that targets it (hovered, pressed, disabled).
+Color DrawnColor(const Graphic& g, float alpha) {
+  Color c = g.color;
+  c.w *= alpha;
+  for (const Selectable* s : g.gameObject()->GetComponents<Selectable>())
+    if (s->enabled() && s->targetGraphic.get() == &g) c *= s->tint();
+  return c;
 }
 
 }  // namespace
@@ -78,10 +89,10 @@ void UiRenderer::DrawTextMeshes(const std::vector<TextMesh*>& texts, const ViewP
   glDisable(GL_DEPTH_TEST);
 }
 
-void UiRenderer::DrawImage(Game& game, const Image& image, const UiDrawItem& item, const Color& color) {
+void UiRenderer::DrawImage(Game& game, const Image& image, const Rect& box, const Color& color) {
   const SpriteTexture* sprite = image.sprite.empty() ? nullptr : &textures_.Get(game.content(), image.sprite);
   const unsigned tex = sprite ? sprite->texture : 0;
-  Rect r = item.rect;
+  Rect r = box;
   if (image.preserveAspect && sprite && sprite->texture)
     r = FitAspect(r, static_cast<float>(sprite->width) / static_cast<float>(sprite->height));
   if (image.type != ImageType::Filled) {
@@ -99,14 +110,20 @@ void UiRenderer::DrawImage(Game& game, const Image& image, const UiDrawItem& ite
   }
 }
 
-void UiRenderer::DrawText(const Text& text, const UiDrawItem& item, const Color& color) {
+void UiRenderer::DrawText(const Text& text, const Rect& box, float scale, const Color& color) {
   if (text.text.empty() || !fonts_.ready()) return;
-  const UiSpace space = RectTransform::SpaceOf(*text.transform());
   TextStyle style;
-  style.size = static_cast<float>(text.fontSize) * space.scale.y;
+  style.size = static_cast<float>(text.fontSize) * scale;
   style.color = color;
   style.lineSpacing = text.lineSpacing;
-  text_.DrawInBox(batch_, text.text, style, item.rect, text.alignment);
+  text_.DrawInBox(batch_, text.text, style, box, text.alignment);
+}
+
+void UiRenderer::DrawGraphic(Game& game, const Graphic& g, const Rect& box, float scale, float alpha) {
+  const Color c = DrawnColor(g, alpha);
+  if (c.w <= 0) return;
+  if (const auto* image = dynamic_cast<const Image*>(&g)) DrawImage(game, *image, box, c);
+  else if (const auto* text = dynamic_cast<const Text*>(&g)) DrawText(*text, box, scale, c);
 }
 
 void UiRenderer::DrawCanvases(Game& game, int width, int height) {
@@ -117,18 +134,32 @@ void UiRenderer::DrawCanvases(Game& game, int width, int height) {
     const Graphic* g = item.graphic;
     if (!g || !item.visible || item.alpha <= 0) continue;
     batch_.SetClip(item.clipped ? std::optional<Rect>(item.clip) : std::nullopt);
-    Color c = g->color;
-    c.w *= item.alpha;
-    // A selectable widget tints its target graphic by its state (hovered, pressed, disabled).
-    for (const Selectable* s : g->gameObject()->GetComponents<Selectable>())
-      if (s->enabled() && s->targetGraphic.get() == g) c *= s->tint();
-    if (c.w <= 0) continue;
-    if (const auto* image = dynamic_cast<const Image*>(g)) DrawImage(game, *image, item, c);
-    else if (const auto* text = dynamic_cast<const Text*>(g)) DrawText(*text, item, c);
+    DrawGraphic(game, *g, item.rect, RectTransform::SpaceOf(*g->transform()).scale.y, item.alpha);
   }
   batch_.SetClip(std::nullopt);
   batch_.End();
   drawCalls_ += batch_.drawCalls();
+}
+
+void UiRenderer::DrawWorldCanvases(Game& game, const ViewProjection& view, int width, int height) {
+  WorldCanvases* canvases = game.Find<WorldCanvases>();
+  if (!canvases) return;
+  const std::vector<Canvas*>& order = canvases->InDrawOrder(view.position);
+  if (order.empty()) return;
+  glViewport(0, 0, width, height);
+  for (const Canvas* canvas : order) {
+    worldItems_.clear();
+    canvas->BuildWorldLayout(worldItems_);
+    if (worldItems_.empty()) continue;
+    // The canvas's plane is its transform's local XY plane: the same painting as the overlay,
+    // mapped into the world and depth-tested against it.
+    batch_.Begin(view.viewProjection * canvas->planeToWorld(), width, height, true);
+    for (const WorldUiItem& item : worldItems_)
+      if (item.graphic && item.alpha > 0) DrawGraphic(game, *item.graphic, item.rect, item.scale.y, item.alpha);
+    batch_.End();
+    drawCalls_ += batch_.drawCalls();
+  }
+  glDisable(GL_DEPTH_TEST);
 }
 
 void UiRenderer::DrawGui(Game& game, const std::vector<GuiDrawCall>& calls, int width, int height, Vector2 mouse) {

@@ -66,7 +66,7 @@ const std::vector<UiDrawItem>& EventSystem::BuildDrawList() {
   items_.clear();
   roots_.clear();
   for (const Ref<Canvas>& r : canvases_)
-    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
+    if (Canvas* c = r.get(); c && !c->worldSpace() && c->isActiveAndEnabled() && c->isRootCanvas()) roots_.push_back(c);
   std::stable_sort(roots_.begin(), roots_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   const Vector2 screen = game_.Require<Screen>().size();
