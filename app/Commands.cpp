@@ -294,9 +294,12 @@ int CheckContent(const CommonOptions& common) {
   const std::vector<std::string> sceneFiles = lib.AllSceneFiles();
   problems += lib.TakeErrors().size();
   for (const std::string& s : sceneFiles) {
+    const std::size_t logged = Log::errorCount();
     game.LoadSceneNow(s);
     game.Frame(1.0f / 60.0f);  // Awake/Start of the scene run too
-    problems += lib.TakeErrors().size();
+    // A component that finds its settings inconsistent on its first frame logs an error:
+    // that counts too (content errors are logged as well, so the larger count is taken).
+    problems += std::max(lib.TakeErrors().size(), Log::errorCount() - logged);
     ++scenes;
   }
   std::cout << "tovak check-content: " << scenes << " scene(s), " << prefabs << " prefab(s), " << problems

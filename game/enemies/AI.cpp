@@ -225,6 +225,12 @@ void AI::Start() {
   }
 }
 
+void AI::OnDestroy() {
+  if (NPCRegistry* registry = NPCRegistryComponent.get()) registry->UnregisterNPC(this);
+  joined_ = false;
+  if (NPCSpawner* spawner = NPCSpawnerComponent.get()) spawner->ForgetNPC(this);
+}
+
 void AI::OnDisable() {
   // A sequence cut off here must not leave the enemy believing a shot or a turn is under way.
   attackFinished = true;

@@ -177,6 +177,8 @@ class AI : public engine::Component, public EnemyBehaviour {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
+  // Leaving without dying: out of the registry and out of its spawner, with no kill credit.
+  void OnDestroy() override;
   // The Morvek's prop attack: a breakable prop that enters its trigger volume.
   void OnTriggerEnter(engine::Collider& other) override;
 

@@ -429,6 +429,25 @@ Track JingleLose() {
   return Finish(t, 0.75, 0.3);
 }
 
+Track JingleWaveStart() {
+  Track t(1.6, kRate);
+  const double notes[] = {57, 57, 64};  // A A E: a call to arms
+  for (int i = 0; i < 3; ++i) t.Add(Note(notes[i], 0.35, 0.12, 0.15), 0.16 * i, 0.8);
+  t.Add(Note(69, 1.0, 0.4, 0.2), 0.5, 0.8);
+  t.Add(Note(45, 1.0, 0.4, 0.0), 0.5, 0.6);
+  t.LowPass(3500);
+  return Finish(t, 0.8, 0.3);
+}
+
+Track JingleWaveEnd() {
+  Track t(2.2, kRate);
+  const double notes[] = {69, 72, 76, 81};  // A C E A, rising
+  for (int i = 0; i < 4; ++i) t.Add(Note(notes[i], 0.5, 0.15), 0.12 * i, 0.8);
+  for (double n : {69.0, 73.0, 76.0, 81.0}) t.Add(Note(n, 1.6, 0.5, 0.2), 0.52, 0.45);  // major chord
+  t.LowPass(5000);
+  return Finish(t, 0.8, 0.3);
+}
+
 // Four bars at 120 beats a minute, Am F C G; every tail wraps so the loop is seamless.
 Track MusicMenu() {
   const double beat = 0.5, bar = 4 * beat;
@@ -617,6 +636,8 @@ const std::vector<SoundRecipe>& AllSounds() {
       {"UI_Click", "interface click", UiClick},
       {"Jingle_Win", "level won", JingleWin},
       {"Jingle_Lose", "level lost", JingleLose},
+      {"Jingle_WaveStart", "survival wave released", JingleWaveStart},
+      {"Jingle_WaveEnd", "survival wave won", JingleWaveEnd},
       {"Music_Menu", "menu music, 8 s seamless loop", MusicMenu},
   };
   return sounds;
