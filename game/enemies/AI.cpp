@@ -21,7 +21,6 @@
 #include "engine/ui/TextMesh.h"
 #include "game/combat/Layers.h"
 #include "game/enemies/CharacterDamage.h"
-#include "game/enemies/LeanColliderDamage.h"
 #include "game/enemies/NPCAttack.h"
 #include "game/enemies/NPCRegistry.h"
 #include "game/enemies/NPCSpawner.h"
@@ -184,8 +183,6 @@ void AI::FindPlayer() {
   PlayerWeaponsComponent = ctx.holder;
   playerCapsule_ = ctx.capsule;
   playerVitals_ = ctx.vitals;
-  leanTransform_.Reset();
-  leanSearched_ = false;
 }
 
 void AI::ShowIdle() {
@@ -209,8 +206,8 @@ void AI::ShowMorvekCount() {
 }
 
 void AI::Start() {
-  NPCMgrObj = game().Find("NPC Manager");
-  NPCRegistry* registry = NPCMgrObj ? NPCMgrObj->GetComponent<NPCRegistry>() : nullptr;
+  NPCRegistry* registry = NPCRegistry::InScene(game());
+  NPCMgrObj = registry ? registry->gameObject() : nullptr;
   NPCRegistryComponent = registry;
   if (registry && !joined_) {
     registry->Npcs.emplace_back(this);
@@ -437,7 +434,7 @@ engine::Routine AI::AttackTarget() {
       TargetPlayer();
       if (playerTransform) WalkTo(playerTransform->position(), walkSpeed);
     } else {
-      engine::Transform* lean = PlayerLean();
+      engine::Transform* lean = PlayerLeanObject();
       const bool heardThePlayer =
           heardPlayer && (target.get() == playerTransform.get() || (lean && target.get() == lean));
       if (heardThePlayer || heardTarget) {
@@ -453,7 +450,7 @@ engine::Routine AI::AttackTarget() {
       co_await engine::Wait(kPoll);
       continue;
     }
-    engine::Transform* lean = PlayerLean();
+    engine::Transform* lean = PlayerLeanObject();
     lastVisibleTargetPosition =
         pursueTarget && lean ? lean->position() : target->position() + target->up() * targetEyeHeight;
     CanSeeTarget();
@@ -605,7 +602,7 @@ engine::Routine AI::RotateTowards(Vector3 position, float rotationSpeed, float t
   while (Time::time() - started < turnTimer && !cancelRotate) {
     turning = true;
     Vector3 aim = position;
-    engine::Transform* lean = PlayerLean();
+    engine::Transform* lean = PlayerLeanObject();
     AI* targetAI = TargetBehaviour();
     if (pursueTarget && lean) {
       aim = position = lean->position();
@@ -637,7 +634,7 @@ void AI::TravelToPoint(Vector3 position) {
 
 void AI::SearchTarget(Vector3) {
   if (!attackFinished) return;
-  engine::Transform* lean = PlayerLean();
+  engine::Transform* lean = PlayerLeanObject();
   AI* targetAI = TargetBehaviour();
   const bool known = target && (target.get() == playerTransform.get() || (lean && target.get() == lean) ||
                                 (targetAI && targetAI->enabled()));
@@ -710,17 +707,6 @@ engine::Transform* AI::PickNextWaypoint(engine::Transform* currentWaypoint, int 
 
 engine::GameObject* AI::Model() const { return objectWithAnims ? objectWithAnims.get() : gameObject(); }
 bool AI::SeparateModel() const { return objectWithAnims && objectWithAnims.get() != gameObject(); }
-
-// The player's lean object: the one carrying the lean collider's damage component. Looked
-// for once per player, since the sequences ask every poll and every turning frame.
-engine::Transform* AI::PlayerLean() {
-  if (leanTransform_ || leanSearched_) return leanTransform_.get();
-  leanSearched_ = true;
-  auto* lean = playerObj ? playerObj->GetComponentInChildren<LeanColliderDamage>(true) : nullptr;
-  if (!lean) lean = game().FindObjectOfType<LeanColliderDamage>(true);
-  if (lean) leanTransform_ = lean->transform();
-  return leanTransform_.get();
-}
 
 AI* AI::TargetBehaviour() const { return target ? target->gameObject()->GetComponent<AI>() : nullptr; }
 

@@ -214,7 +214,6 @@ class AI : public engine::Component, public EnemyBehaviour {
   void CountJoke(float now);
   engine::GameObject* Model() const;
   bool SeparateModel() const;
-  engine::Transform* PlayerLean();
   // The target's behaviour, when the target is another enemy.
   AI* TargetBehaviour() const;
   void SetAnimBool(const char* name, bool value);
@@ -223,8 +222,6 @@ class AI : public engine::Component, public EnemyBehaviour {
   bool joined_ = false;  // in the registry's list
   engine::Ref<engine::CapsuleCollider> playerCapsule_;
   engine::Ref<FPSPlayer> playerVitals_;
-  engine::Ref<engine::Transform> leanTransform_;
-  bool leanSearched_ = false;
   engine::Ref<engine::Animator> ownAnimator_;  // an animator on the enemy's own object
 };
 

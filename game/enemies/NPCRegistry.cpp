@@ -23,6 +23,11 @@ void NPCRegistry::FindPlayer() {
   FPSWalker = rig.movement;
 }
 
+NPCRegistry* NPCRegistry::InScene(engine::Game& game) {
+  engine::GameObject* manager = game.Find(kManagerName);
+  return manager ? manager->GetComponent<NPCRegistry>() : nullptr;
+}
+
 void NPCRegistry::UnregisterNPC(AI* NpcAI) {
   auto it = std::find_if(Npcs.begin(), Npcs.end(), [&](const engine::Ref<AI>& r) { return r.get() == NpcAI; });
   if (it != Npcs.end()) Npcs.erase(it);

@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 
 namespace engine {
+class Game;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -24,6 +25,11 @@ class NPCRegistry : public engine::Component {
   engine::Ref<engine::GameObject> playerObj;
   engine::Ref<engine::Transform> playerTransform;
   float nearestNpcDist = 0, NpcDist = 0, playerDist = 0, playerDistMod = 0;
+
+  // The object every enemy and the player look for to find the registry.
+  static constexpr const char* kManagerName = "NPC Manager";
+  // The registry of the scene's "NPC Manager", or none.
+  static NPCRegistry* InScene(engine::Game& game);
 
   void UnregisterNPC(AI* NpcAI);
   void FindClosestTarget(engine::GameObject* NPC, AI* NpcAIcomponent, engine::Vector3 myPos, float distance,

@@ -91,7 +91,7 @@ void FPSPlayer::Start() {
   input_ = GetComponent<InputControl>();
   walker_ = GetComponent<FPSRigidBodyWalker>();
   weapons_ = game().FindObjectOfType<PlayerWeapons>(true);
-  if (GameObject* manager = game().Find("NPC Manager")) NPCRegistryComponent = manager->GetComponent<NPCRegistry>();
+  NPCRegistryComponent = NPCRegistry::InScene(game());
   ironsights_ = game().FindObjectOfType<Ironsights>(true);
   cameraControl_ = game().FindObjectOfType<CameraControl>(true);
   Time::SetTimeScale(1);
@@ -409,10 +409,7 @@ bool FPSPlayer::CanBackstab(const AI& enemy) {
 void FPSPlayer::SendFollowersToGround(const Vector3& origin, const Vector3& dir, float now) {
   if (now - lastGroundRayTime_ < kGroundRayInterval) return;
   lastGroundRayTime_ = now;
-  if (!NPCRegistryComponent) {
-    GameObject* manager = game().Find("NPC Manager");
-    NPCRegistryComponent = manager ? manager->GetComponent<NPCRegistry>() : nullptr;
-  }
+  if (!NPCRegistryComponent) NPCRegistryComponent = NPCRegistry::InScene(game());
   if (!NPCRegistryComponent) return;
   engine::RaycastHit ground;
   if (engine::Physics::Raycast(origin, dir, ground, kGroundRayLength, kGroundRayMask,

@@ -276,6 +276,22 @@ TEST(EnemySight, TheLeanObjectIsPursuedOnlyBeyondTwoMetresAndWhileTheLeanShows) 
   EXPECT_NEAR(far->targetEyeHeight, 0.5f, 1e-4f);
 }
 
+// Perception targets the player's lean object; the attack's search must know it for the same
+// object (it once looked for the lean collider's own transform, a child, and took the pursued
+// lean object for an unknown target: the search gave up at once).
+TEST(EnemySight, ASearchForThePursuedLeanObjectKeepsTheChase) {
+  EnemyRig rig(", "s + EnemyJson({.name = "Hunter", .z = 5, .yaw = 180}));
+  AI* ai = rig.Enemy("Hunter");
+  ASSERT_TRUE(ai && rig.walker->leanObj);
+  ai->target = rig.walker->leanObj.get();
+  ai->pursueTarget = ai->heardPlayer = ai->damaged = true;
+  ai->attackFinished = true;
+  ai->timeout = 99;
+  ai->SearchTarget(Vector3(0, 0, 0));
+  EXPECT_EQ(ai->timeout, 99) << "the lean object is a known target";
+  EXPECT_TRUE(ai->damaged);
+}
+
 TEST(PlayerLean, TheLeanObjectFollowsTheLeanAtCameraHeight) {
   EnemyRig rig("");
   engine::Transform* lean = rig.walker->leanObj.get();
